@@ -1,0 +1,24 @@
+#pragma once
+
+// The platform's error reports. The handlers of the program do not catch these themselves: the
+// front end (window or terminal) wraps every handler, shows the message and the handler stops at
+// the failing step, as the platform's default error handling would.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kvelar {
+
+// what() is the message text in Windows-1251, ready to be converted and shown.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+
+    static PlatformError cannotOpen(std::string_view fileName);   // "Cannot open file %s"
+    static PlatformError cannotCreate(std::string_view fileName); // "Cannot create file %s"
+    static PlatformError notAnInteger(std::string_view value);    // "'%s' is not a valid integer value"
+    static PlatformError listIndex(long index);                   // "List index out of bounds (%d)"
+};
+
+} // namespace kvelar

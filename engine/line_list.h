@@ -1,0 +1,69 @@
+#pragma once
+
+// The rich-text line list: an ordered list of Windows-1251 lines, loaded from an RTF document or
+// plain text and saved as an RTF document with one paragraph per line. The working buffer, the
+// transcript and the exchange buffer are line lists; so is every knowledge-base file on disk.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvelar {
+
+using Lines = std::vector<std::string>;
+
+// Parsing and writing of file contents (no file access).
+namespace text {
+// Longest text that line(i) yields.
+inline constexpr std::size_t kMaxLineLength = 4096;
+
+bool isRtf(std::string_view bytes) noexcept;          // starts (after blanks) with "{\rtf"
+Lines parseRtf(std::string_view bytes);               // one line per paragraph; never throws on junk
+Lines parsePlain(std::string_view bytes);             // CR LF, lone CR, lone LF; UTF-8 text -> 1251
+Lines parse(std::string_view bytes);                  // RTF or plain, as the content says
+std::string writeRtf(const Lines& lines);             // 1251 RTF, one \par per line
+} // namespace text
+
+class LineList {
+public:
+    LineList();
+
+    // Replaces the whole content with the file's lines. Throws PlatformError::cannotOpen(name).
+    // A file unchanged on disk since it was last parsed (files::Stamp) is not parsed again.
+    void load(std::string_view fileName);
+
+    // Writes the whole list as an RTF document (durable, atomic). Throws
+    // PlatformError::cannotCreate(name) and leaves the old file whole.
+    void save(std::string_view fileName) const;
+
+    // Number of lines; an empty last line is not counted.
+    int count() const noexcept;
+
+    // Line i, at most text::kMaxLineLength characters; the empty text at or past the end (and for
+    // a negative i). Never throws.
+    std::string line(int i) const;
+
+    // Line i uncut, for code that rewrites lines (learning must never shorten a stored line).
+    // Precondition: 0 <= i < count().
+    const std::string& fullLine(int i) const;
+
+    void append(std::string text);
+    // Removes line i; later lines move up. Throws PlatformError::listIndex(i) when out of range.
+    void remove(int i);
+    void clear();
+
+    // All stored lines (including an empty last line, if any).
+    const Lines& lines() const noexcept;
+    void setLines(Lines lines);
+
+    // The content as shared, immutable data: loading an unchanged file hands out the same
+    // snapshot, so derived data (a search index) can be cached against its address.
+    std::shared_ptr<const Lines> snapshot() const noexcept { return lines_; }
+
+private:
+    Lines& mutableLines();
+    std::shared_ptr<const Lines> lines_;
+};
+
+} // namespace kvelar

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds kvelar and runs every test: the test suite, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+#
+#   scripts/test.sh           everything
+#   KVELAR_QUICK=1 scripts/test.sh   the plain test suite only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${KVELAR_FUZZ_SECONDS:-60}
+export QT_QPA_PLATFORM=offscreen
+
+"$root/scripts/setup.sh"
+
+echo "== tests" >&2
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVELAR_BENCH=ON >/dev/null
+cmake --build "$root/build-test" -j"$jobs"
+ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs" --timeout 300
+
+if [ -n "${KVELAR_QUICK:-}" ]; then
+  exit 0
+fi
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKVELAR_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" --timeout 600
+
+echo "== fuzzers, ${fuzz_seconds}s each" >&2
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKVELAR_FUZZ=ON -DKVELAR_GUI=OFF -DKVELAR_TESTS=OFF >/dev/null
+cmake --build "$root/build-fuzz" -j"$jobs"
+shopt -s nullglob
+for fuzzer in "$root"/build-fuzz/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer" _fuzz)
+  corpus=$(mktemp -d)
+  if [ -d "$root/fuzz/corpus/$name" ]; then
+    cp -R "$root/fuzz/corpus/$name/." "$corpus/"
+  fi
+  echo "-- $name" >&2
+  log=$(mktemp)
+  if ! "$fuzzer" -max_total_time="$fuzz_seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "fuzzer $name failed" >&2
+    exit 1
+  fi
+  tail -n 6 "$log" >&2
+  rm -rf "$corpus" "$log"
+done
+echo "all tests passed" >&2

@@ -7,8 +7,14 @@
 // hide the window, enable itself and restart its control poll.
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+#include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 
 namespace kvelar {
@@ -22,6 +28,12 @@ public:
 
     std::function<void()> onCloseRequested;
 
+    // Runs one of the window's own handlers the way the main window runs its handlers: an error
+    // thrown by the handler is shown as a message box and ends the handler at the failing step.
+    // The main window sets it to its own wrapper (so tests can see the message); unset, the
+    // window shows the message itself.
+    std::function<void(const std::function<void()>&)> runGuarded;
+
     void requestClose()
     {
         if (onCloseRequested)
@@ -31,6 +43,35 @@ public:
     }
 
 protected:
+    void guarded(const std::function<void()>& handler)
+    {
+        if (runGuarded) {
+            runGuarded(handler);
+            return;
+        }
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            // Messages are Windows-1251 text; Latin-only ones read the same as Latin-1, and a
+            // window that shows Cyrillic messages sets runGuarded to its own converter.
+            QMessageBox::critical(this, windowTitle(), QString::fromLatin1(e.what()));
+        }
+    }
+
+    // Secondary windows open at the centre of the desktop.
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (event->spontaneous())
+            return;
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         // The window object is kept for the next opening; the close goes through the same road as

@@ -1,0 +1,175 @@
+// The feed as the timer drives it: the file read at every tick, Enter and timer feeding, the
+// failure reported once, and a conversation held through the file with another program.
+
+#include "codepage.h"
+#include "dialogue.h"
+#include "exchange_feed.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kvelar {
+namespace {
+
+using Action = FeedStep::Action;
+
+std::string cp(const char* utf8) { return cp1251::fromUtf8(utf8); }
+
+FeedSettings onEnter(std::string path) { return {std::move(path), FeedWay::OnEnter, 1}; }
+FeedSettings onTimer(std::string path, int seconds) { return {std::move(path), FeedWay::OnTimer, seconds}; }
+
+TEST(ExchangeFeed, EnterFeedingReadsTheFileAndLetsEnterStartATurn)
+{
+    test::TempWorkDir dir;
+    dir.write("Txt.Dat", cp("Привет\r\nвторая\r\nтретья\r\n"));
+    ExchangeFeed feed;
+
+    const FeedStep step = feed.tick(onEnter("Txt.Dat"));
+    EXPECT_EQ(step.action, Action::EnableTalk);
+    EXPECT_FALSE(step.report);
+    EXPECT_EQ(feed.LoadtxtCpuCpu.count(), 3);
+    EXPECT_EQ(feed.firstLine(), cp("Привет"));
+}
+
+TEST(ExchangeFeed, TimerFeedingSpeaksAtOnceAndRetimesToThePeriod)
+{
+    test::TempWorkDir dir;
+    dir.write("Txt.Dat", "hello\r\n");
+    ExchangeFeed feed;
+    struct Case {
+        int seconds;
+        int intervalMs;
+    } const cases[] = {{1, 1000}, {5, 5000}, {36000, 36'000'000}, {0, 1000}, {99999, 36'000'000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const FeedStep step = feed.tick(onTimer("Txt.Dat", c.seconds));
+        EXPECT_EQ(step.action, Action::Speak);
+        EXPECT_EQ(step.intervalMs, c.intervalMs);
+    }
+}
+
+TEST(ExchangeFeed, EveryTickSeesTheFileAsItIsNowInEitherForm)
+{
+    test::TempWorkDir dir;
+    ExchangeFeed feed;
+    dir.write("Txt.Dat", cp("Первая\r\n"));
+    feed.tick(onEnter("Txt.Dat"));
+    EXPECT_EQ(feed.firstLine(), cp("Первая"));
+
+    // Another program rewrites it as RTF; the name is found without regard to letter case.
+    dir.write("Txt.Dat", "{\\rtf1\\ansi\\ansicpg1251 {\\fonttbl{\\f0 Arial;}}\\f0 \\'c2\\'f2\\'ee\\'f0\\'e0\\'ff\\par "
+                         "next\\par}");
+    feed.tick(onEnter("TXT.DAT"));
+    EXPECT_EQ(feed.firstLine(), cp("Вторая"));
+
+    dir.write("Txt.Dat", "");
+    feed.tick(onEnter("Txt.Dat"));
+    EXPECT_EQ(feed.firstLine(), "");
+}
+
+TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
+{
+    test::TempWorkDir dir;
+    dir.write("a.txt", "kept\r\n");
+    ExchangeFeed feed;
+    feed.tick(onTimer("a.txt", 3));
+    std::filesystem::remove(dir.path() / "a.txt");
+
+    struct Tick {
+        const char* what;
+        std::function<void()> before;
+        std::string path;
+        bool reported;
+        Action action;
+    };
+    const Tick ticks[] = {
+        {"file gone", [] {}, "a.txt", true, Action::None},
+        {"still gone", [] {}, "a.txt", false, Action::None},
+        {"still gone again", [] {}, "a.txt", false, Action::None},
+        {"other missing path", [] {}, "b.txt", true, Action::None},
+        {"back to the first path", [] {}, "a.txt", true, Action::None},
+        {"file back", [&] { dir.write("a.txt", "again\r\n"); }, "a.txt", false, Action::Speak},
+        {"gone after a good read", [&] { std::filesystem::remove(dir.path() / "a.txt"); }, "a.txt", true,
+            Action::None},
+        {"a folder is no file", [&] { std::filesystem::create_directory(dir.path() / "a.txt"); }, "a.txt",
+            false, Action::None},
+    };
+    for (const Tick& t : ticks) {
+        SCOPED_TRACE(t.what);
+        t.before();
+        const FeedStep step = feed.tick(onTimer(t.path, 3));
+        EXPECT_EQ(step.action, t.action);
+        EXPECT_EQ(step.report.has_value(), t.reported);
+        if (step.report)
+            EXPECT_EQ(std::string(step.report->what()), "Cannot open file " + t.path);
+    }
+    // A failed tick loads nothing: the buffer still holds the last good read.
+    EXPECT_EQ(feed.firstLine(), "again");
+}
+
+// The test plays the other program: it writes a phrase, the feed takes it at the next tick and the
+// turn writes the reply back as the whole file, which the other side reads as its next input.
+struct Host : DialogueHost {
+    std::vector<std::pair<Speaker, std::string>> shown;
+    void showLine(Speaker s, const std::string& text) override { shown.emplace_back(s, text); }
+    void removeLastShownLine() override {}
+    void setBusyCursor(bool) override {}
+    void clearInput() override {}
+    void setTimerEnabled(TimerId, bool) override {}
+    void setTimerInterval(TimerId, int) override {}
+};
+struct FixedClock : Clock {
+    std::string date() const override { return "17.12.2026"; }
+    std::string time() const override { return "12:00:00"; }
+};
+struct FirstRandom : RandomSource {
+    void reseed() override {}
+    int below(int) override { return 0; }
+};
+struct Silence : SoundOutput {
+    void play(std::string_view) override {}
+};
+
+TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Words.Dat", cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\nДЕЛА^Хорошо, спасибо.;\r\nПОГОДА^Солнечно.;\r\n"));
+    for (const char* stock : {"W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat",
+             "Pause.Dat", "Begin.dat", "Collection.Dat"})
+        dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
+    Host host;
+    FixedClock clock;
+    FirstRandom random;
+    Silence sound;
+    Dialogue bot(host, clock, random, sound);
+    ExchangeFeed feed;
+
+    const std::string exchange = "Exchange\\Txt.Dat";
+    std::filesystem::create_directory(dir.path() / "Exchange");
+    struct Round {
+        const char* phrase;
+        const char* reply;
+    } const rounds[] = {{"Привет", "Здравствуй!"}, {"Как дела", "Хорошо, спасибо."}, {"Какая погода", "Солнечно."}};
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.phrase);
+        // The other side writes plain text, a leftover second line included.
+        dir.write("Exchange/Txt.Dat", cp(r.phrase) + "\r\nignored\r\n");
+        const FeedStep step = feed.tick(onTimer(exchange, 2));
+        ASSERT_EQ(step.action, Action::Speak);
+        bot.speak(feed.firstLine(), DialogueMode::CpuCpu, exchange);
+
+        // The reply replaced the whole file, as RTF, one line.
+        const std::string written = dir.read("Exchange/Txt.Dat");
+        EXPECT_EQ(written.rfind("{\\rtf", 0), 0u);
+        feed.tick(onTimer(exchange, 2));
+        EXPECT_EQ(feed.LoadtxtCpuCpu.count(), 1);
+        EXPECT_EQ(feed.firstLine(), cp(r.reply));
+        ASSERT_GE(host.shown.size(), 2u);
+        EXPECT_EQ(host.shown.back(), std::make_pair(Speaker::Bot, cp(r.reply)));
+    }
+}
+
+} // namespace
+} // namespace kvelar

@@ -1,0 +1,320 @@
+#pragma once
+
+// The main window of kvelar. It owns every control, the hidden lists, the six sound players, the
+// thirteen timers and the dialogue engine for the whole run; every handler of the window is a
+// public method named after its control and event, so that the typing aids, the feed, the
+// appearance menu and the tests reach the same names the rest of the program uses.
+//
+// Timers: a timer designed with a 1 ms interval runs at kFastTick (a practical event-loop rate).
+// "Enable a timer" always means TForm1::arm(timer): an armed timer that is armed again keeps its
+// pending tick, as a one-shot request should (QTimer::start() would restart it).
+//
+// Errors: every handler runs inside runGuarded(), which shows the message of a PlatformError in the
+// platform's message box and lets the handler stop at the failing step. A timer step that keeps
+// failing with the same message shows it once.
+
+#include "base_stats.h"
+#include "dialogue.h"
+#include "line_list.h"
+#include "platform.h"
+#include "settings_list.h"
+#include "sound_player.h"
+#include "status_panels.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QCloseEvent;
+class QKeyEvent;
+class QLineEdit;
+class QMenuBar;
+class QShowEvent;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+
+namespace kvelar {
+
+class AppearanceMenu;
+class ExternalFeed;
+class InputAids;
+class SecondaryWindow;
+class WindowSounds;
+
+// Replaceable services of the main window; an unset one is the real thing (system clock,
+// well-seeded random source, the platform's message box).
+struct WindowServices {
+    Clock* clock = nullptr;
+    RandomSource* random = nullptr;
+    // Shows one error message (text already converted from 1251).
+    std::function<void(const QString&)> showError;
+};
+
+class TForm1 : public QMainWindow, public DialogueHost {
+    Q_OBJECT
+
+public:
+    using Services = WindowServices;
+
+    // Interval used for the timers designed with 1 ms.
+    static constexpr int kFastTick = 15;
+
+    explicit TForm1(Services services = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- Visible controls (object names as below) ------------------------------------------------
+    QWidget* TabControl1 = nullptr;   // upper area, holds RE1
+    QWidget* TabControl2 = nullptr;   // lower strip, holds Input and the three buttons
+    QTextEdit* RE1 = nullptr;         // dialogue display, read-only, centred lines
+    QLineEdit* Input = nullptr;       // the user's phrase, at most 255 characters, 1251 only
+    QToolButton* Cancel = nullptr;    // "<"
+    QToolButton* EnRus = nullptr;     // "E/R"
+    QToolButton* Speak = nullptr;     // "Сказать"
+    QPushButton* Talk = nullptr;      // hidden default button: Enter presses it while enabled
+    StatusPanels* SB1 = nullptr;      // three panels: 0 loading/completion, 1 base counts, 2 mode
+
+    // --- Main menu (MainMenu1 is menuBar()) ------------------------------------------------------
+    QMenuBar* MainMenu1 = nullptr;
+    // Submenus are reached by their menu actions (N1->setEnabled(false) disables the top item).
+    QAction* N1 = nullptr;   // "&Система"
+    QAction* N2 = nullptr;   // "&Новый диалог"
+    QAction* N23 = nullptr;  // "-" F5 (drawn as a separator, reachable by its shortcut only)
+    QAction* N17 = nullptr;  // "&Подробнее о базе:"
+    QAction* N18 = nullptr;  // "&Входящие выражения:"
+    QAction* N19 = nullptr;  // "&Исходящие выражения:"
+    QAction* N20 = nullptr;  // "&Итого:"
+    QAction* N3 = nullptr;   // "-" Ctrl+Z (drawn as a separator, reachable by its shortcut only)
+    QAction* N4 = nullptr;   // "В&ыход"
+    QAction* N5 = nullptr;   // "&Настройки"
+    QAction* N6 = nullptr;
+    QAction* N21 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N7 = nullptr;   // "Цвет &реплик"
+    QAction* User1 = nullptr;
+    QAction* Cpu1 = nullptr;
+    QAction* Mystring2 = nullptr;
+    QAction* N10 = nullptr;  // "&Параметры шрифта"
+    QAction* User2 = nullptr;
+    QAction* Cpu2 = nullptr;
+    QAction* Mystring1 = nullptr;
+    QAction* N8 = nullptr;   // separator
+    QAction* N13 = nullptr;  // "Вернуть первоначальные настройки", checkable, checked at start
+    QAction* N25 = nullptr;  // "Сервис"
+    QAction* N22 = nullptr;
+    QAction* N24 = nullptr;  // "Speed Word", checkable
+    QAction* N40 = nullptr;  // "&Full Screen", checkable
+    QAction* N14 = nullptr;  // separator
+    QAction* N37 = nullptr;  // "&Режим"
+    QAction* CpuUser1 = nullptr; // checkable, checked at start
+    QAction* Cpu31 = nullptr;    // checkable
+    QAction* N38 = nullptr;  // "Ре&дактор"
+    QAction* N11 = nullptr;  // "С&правка"
+    QAction* N12 = nullptr;  // "&О программе..."
+
+    // --- Timers ------------------------------------------------------------------------------------
+    QTimer* T1 = nullptr;   // control poll
+    QTimer* T2 = nullptr;   // idle remark, 1000 ms
+    QTimer* T3 = nullptr;   // one-shot base count
+    QTimer* T4 = nullptr;   // closing animation
+    QTimer* T5 = nullptr;   // reserved-character guard
+    QTimer* T6 = nullptr;   // external-file feed (ExternalFeed::T6Timer)
+    QTimer* T7 = nullptr;   // start-of-dialogue effect
+    QTimer* T8 = nullptr;   // one-shot statistics, 1000 ms
+    QTimer* T9 = nullptr;   // follow-up remark, 1000 ms
+    QTimer* T10 = nullptr;  // one-shot greeting
+    QTimer* T11 = nullptr;  // one-shot completion search (InputAids::T11Timer)
+    QTimer* T12 = nullptr;  // one-shot transcript header
+    QTimer* T13 = nullptr;  // delayed part of a reply
+
+    // Enables a timer the way the program means it: an already running timer keeps its pending tick.
+    static void arm(QTimer* timer);
+
+    // --- Sound players -------------------------------------------------------------------------------
+    SoundPlayer* MP1 = nullptr; // Sound\KeyBoard.wav
+    SoundPlayer* MP2 = nullptr; // Sound\Button3.wav
+    SoundPlayer* MP3 = nullptr; // Sound\Button2.wav
+    SoundPlayer* MP4 = nullptr; // Sound\Button1.wav
+    SoundPlayer* MP5 = nullptr; // Sound\CpuSound.wav
+    SoundPlayer* MP6 = nullptr; // Sound\Close.wav
+
+    // --- Speaker styles and pickers --------------------------------------------------------------
+    QColor ColorDialog1;  // last colour picked through the appearance menu
+    QColor ColorDialog2;  // user's line colour
+    QColor ColorDialog3;  // bot's line colour
+    QFont FontDialog1;    // user's line font
+    QFont FontDialog2;    // bot's line font
+    QFont FontDialog3;    // font offered for the input line
+
+    // --- Hidden data -------------------------------------------------------------------------------
+    SettingsList ConfigFile;   // Config.ini
+    LineList RE2;              // working buffer of the window's own loads (start-up)
+    LineList LoadtxtCpuCpu;    // exchange buffer, filled by the feed
+    InputGuard T5Guard;        // the guard's scan position (the T5 timer's tag)
+
+    // Speed Word state (1251 text), used by the typing aids.
+    std::vector<std::string> SpeedWord;
+    int CompletionIndex = 0;
+    int WordStart = 0;
+    std::string CompletionText;
+    std::string WordPrefix;
+
+    // The window's tag: tick counter of the closing animation.
+    int Tag = 0;
+
+    // Secondary windows, created hidden by the program entry (top-level, no parent, so that
+    // disabling the main window does not disable them) and kept for the whole run.
+    SecondaryWindow* Form2 = nullptr; // feed dialog
+    SecondaryWindow* Form3 = nullptr; // About box
+    SecondaryWindow* Form4 = nullptr; // on-screen keyboard
+
+    // Opening: stop T1, disable this window, show and enable the secondary window. Closing (its own
+    // commands, or a close request of the window manager): start T1, enable this window, hide it.
+    void openSecondary(SecondaryWindow* window);
+    void closeSecondary(SecondaryWindow* window);
+
+    // --- Owned helpers -------------------------------------------------------------------------------
+    Dialogue& dialogue() noexcept { return *dialogue_; }
+    InputAids& aids() noexcept { return *aids_; }
+    ExternalFeed& feed() noexcept { return *feed_; }
+    AppearanceMenu& appearance() noexcept { return *appearance_; }
+    SoundOutput& soundOutput() noexcept;
+
+    // --- Handlers ------------------------------------------------------------------------------------
+    void FormCreate();
+    void SpeakClick();
+    void TalkClick();
+    void CancelClick();
+    void EnRusClick();
+    void InputChange();
+    void N2Click();       // new dialogue
+    void N3Click();       // Ctrl+Z: presses Cancel
+    void N4Click();       // exit sequence
+    void N23Click();      // F5
+    void N24Click();
+    void N22Click();
+    void N40Click();
+    void N38Click();
+    void N12Click();      // About box; opens Form3
+    void CpuUser1Click();
+    void Cpu31Click();
+    void N6Click();
+    void N21Click();
+    void N16Click();
+    void N9Click();
+    void User1Click();
+    void Cpu1Click();
+    void Mystring2Click();
+    void User2Click();
+    void Cpu2Click();
+    void Mystring1Click();
+    void N13Click();
+    void T1Timer();
+    void T2Timer();
+    void T3Timer();
+    void T4Timer();
+    void T5Timer();
+    void T6Timer();
+    void T7Timer();
+    void T8Timer();
+    void T9Timer();
+    void T10Timer();
+    void T11Timer();
+    void T12Timer();
+    void T13Timer();
+
+    // Runs one handler step. A PlatformError (or any other exception) ends the step and its message
+    // is shown; returns false then. With a repeatKey (a timer's name), a message equal to the last
+    // one shown for that key is not shown again until the step has once succeeded.
+    bool runGuarded(const std::function<void()>& step, const char* repeatKey = nullptr);
+    // Shows one error message through the installed reporter (never two boxes at once).
+    void reportError(const QString& message);
+
+    // --- The display and the look --------------------------------------------------------------------
+    enum class LineStyle { User, Bot, Service };
+    // Appends one line to RE1: User/Bot set the current attributes to that speaker's style first;
+    // Service only sets the colour teal and keeps face, size and style as they are.
+    void appendDisplayLine(const QString& text, LineStyle style);
+    // Number of lines of RE1; an empty last line is not counted.
+    int displayLineCount() const;
+    QString displayLine(int index) const;
+    void clearDisplay();
+
+    // Colours stored in Config.ini and the pickers: red + 256 * green + 65536 * blue.
+    static QColor colorFromValue(int value);
+    static int valueFromColor(const QColor& color);
+    static void setBackgroundColor(QWidget* widget, const QColor& color);
+    static QColor backgroundColor(const QWidget* widget);
+    static void setCaptionColor(QAbstractButton* button, const QColor& color);
+    static QColor captionColor(const QAbstractButton* button);
+    static void setTextColor(QLineEdit* edit, const QColor& color);
+    static QColor textColor(const QLineEdit* edit);
+    // A face the system lacks ("MS Sans Serif") keeps its name and is drawn with a sans-serif face
+    // that has Cyrillic glyphs.
+    static void ensureDrawableFace(const QString& family);
+
+    void centerOnDesktop();
+    void setBusy(bool busy);
+    bool isBusy() const noexcept { return busy_; }
+
+    // Path of the exchange file: the text of Form2's "Edit1" when the feed dialog exists, else its
+    // designed default.
+    std::string exchangePath() const;
+
+    // --- DialogueHost ------------------------------------------------------------------------------
+    void showLine(Speaker speaker, const std::string& text) override;
+    void removeLastShownLine() override;
+    void setBusyCursor(bool busy) override;
+    void clearInput() override;
+    void setTimerEnabled(TimerId timer, bool enabled) override;
+    void setTimerInterval(TimerId timer, int milliseconds) override;
+
+signals:
+    // The main window has closed: the program ends.
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void buildTimers();
+    void connectHandlers();
+    void applyConfigRows();
+    void installApplicationMessage();
+    QTimer* timerFor(TimerId timer) const;
+
+    Services services_;
+    std::unique_ptr<Clock> ownClock_;
+    std::unique_ptr<RandomSource> ownRandom_;
+    std::unique_ptr<WindowSounds> sounds_;
+    std::unique_ptr<Dialogue> dialogue_;
+    std::unique_ptr<InputAids> aids_;
+    std::unique_ptr<ExternalFeed> feed_;
+    std::unique_ptr<AppearanceMenu> appearance_;
+
+    int displayLines_ = 0;
+    bool busy_ = false;
+    bool reporting_ = false;
+    bool shownOnce_ = false;
+    bool applicationMessageInstalled_ = false;
+    QRect animationStartGeometry_;
+    std::map<std::string, QString> lastRepeatedError_;
+};
+
+} // namespace kvelar

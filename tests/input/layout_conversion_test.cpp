@@ -13,7 +13,7 @@ namespace {
 std::string w(const char* utf8) { return cp1251::fromUtf8(utf8); }
 
 struct Case {
-    const char* typed;    // 1251 (ASCII here)
+    const char* typed;    // UTF-8
     const char* expected; // UTF-8
 };
 
@@ -44,7 +44,7 @@ TEST(LayoutConversion, ConvertsEveryKeyOfTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const std::string typed = c.typed;
+        const std::string typed = w(c.typed);
         const std::string got = layout::convert(typed);
         EXPECT_EQ(got.size(), typed.size());
         EXPECT_EQ(cp1251::toUtf8(got), c.expected);
@@ -65,8 +65,9 @@ TEST(LayoutConversion, LeavesEveryOtherByteAlone)
         const char c = static_cast<char>(v);
         if (layout::convert(c) != c)
             ++changed;
-        if (v < 0x20 || v >= 0x80)
+        if (v < 0x20 || v >= 0x80) {
             EXPECT_EQ(layout::convert(c), c) << "byte " << v;
+        }
     }
     EXPECT_EQ(changed, 70);
     EXPECT_EQ(layout::convert('\\'), '\\');

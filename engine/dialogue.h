@@ -8,8 +8,10 @@
 // whatever the step did before stays done, exactly as the handler would stop at that step.
 
 #include "line_list.h"
+#include "phrase_search.h"
 #include "platform.h"
 
+#include <memory>
 #include <string>
 
 namespace kvelar {
@@ -59,6 +61,73 @@ public:
     int delayTicks() const noexcept;
     int branchDepth() const noexcept;
     int answerLine() const noexcept;
+    // True while T13 is armed for a delayed part, and while T9 waits to show a follow-up remark.
+    bool delayedPartPending() const noexcept { return t13Armed_; }
+    bool remarkPending() const noexcept { return t9Armed_; }
+
+private:
+    // Values that live for one turn.
+    struct Turn {
+        std::size_t rawLength = 0;
+        std::string learningCopy;
+        bool remark = true;
+        bool personal = false;
+    };
+
+    // Steps of the turn, in the order SpeakClick runs them.
+    void normaliseUserLine();
+    bool selectReply(Turn& turn);
+    bool branchScan(const std::shared_ptr<const Lines>& base);
+    void takeReply(std::string_view line);
+    void exitMarkCheck(std::string_view line);
+    void fallbackAndLearn(Turn& turn);
+    void learn(const Turn& turn, const Lines& answerList);
+    void deliver(const Turn& turn, DialogueMode mode, const std::string& exchangePath);
+    void repeatGuard();
+
+    // A line of a stock list drawn uniformly; the empty text for an empty list (no draw).
+    std::string randomLine(const Lines& lines);
+    std::string randomLine(std::string_view fileName);
+    // Loads a knowledge-base file into the working buffer and hands out its content.
+    std::shared_ptr<const Lines> load(std::string_view fileName);
+    void saveWorkingBuffer(std::string_view fileName);
+    void showBotLine(const std::string& text);
+    void logEntry(Speaker speaker, const std::string& text);
+
+    DialogueHost& host_;
+    Clock& clock_;
+    RandomSource& random_;
+    SoundOutput& sound_;
+
+    LineList workingBuffer_; // RE2
+    LineList log_;           // Log, the transcript
+    PhraseSearch search_;
+
+    std::string userLine_;
+    std::string botLine_;
+    std::string prevUserLine_;
+    std::string prevBotLine_;
+    std::string lastBotLine_;
+    std::string delayedReply_;
+    int idleTicks_ = 0;
+    int delayTicks_ = 0;
+    int branchDepth_ = 0;
+    int answerLine_ = 0;
+    // Working values of the scans.
+    int lineIndex_ = 0;
+    int replyNumber_ = 0;
+    int branchIndent_ = 0;
+    std::string branchKey_;
+    int randomIndex_ = 0;
+
+    // T13 shows the delayed part of the reply that armed it; a later turn replaces that reply, and
+    // a T13 still pending then shows nothing.
+    bool t13Armed_ = false;
+    bool t13PartCurrent_ = false;
+    bool t9Armed_ = false;
+    // "Base\AI.dat" as loaded when T9 was armed: the remark's source even if the working buffer is
+    // reused before T9 fires.
+    std::shared_ptr<const Lines> remarkSource_;
 };
 
 } // namespace kvelar

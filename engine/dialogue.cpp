@@ -1,0 +1,328 @@
+// The turn (SpeakClick), the reply search and delivery with its two timers.
+
+#include "dialogue.h"
+
+#include "codepage.h"
+#include "phrase_grammar.h"
+#include "word_lists.h"
+
+namespace kvelar {
+
+namespace {
+
+constexpr const char* kWords = "Base\\Words.Dat";
+constexpr const char* kPovtor = "Base\\Povtor.Dat";
+constexpr const char* kX = "Base\\X.Dat";
+constexpr const char* kCollection = "Base\\Collection.Dat";
+constexpr const char* kBigString = "Base\\BigString.Dat";
+constexpr const char* kCpuPvt = "Base\\CPUpvt.dat";
+constexpr const char* kAi = "Base\\AI.dat";
+constexpr const char* kUserSound = "Sound\\Button3.wav";
+constexpr const char* kBotSound = "Sound\\CpuSound.wav";
+
+constexpr std::size_t kLongLine = 110;
+constexpr int kT9Interval = 1000;
+
+} // namespace
+
+Dialogue::Dialogue(DialogueHost& host, Clock& clock, RandomSource& random, SoundOutput& sound)
+    : host_(host)
+    , clock_(clock)
+    , random_(random)
+    , sound_(sound)
+{
+}
+
+// --- Shared helpers -----------------------------------------------------------------------------
+
+std::shared_ptr<const Lines> Dialogue::load(std::string_view fileName)
+{
+    workingBuffer_.load(fileName);
+    return workingBuffer_.snapshot();
+}
+
+void Dialogue::saveWorkingBuffer(std::string_view fileName)
+{
+    workingBuffer_.save(fileName);
+}
+
+std::string Dialogue::randomLine(const Lines& lines)
+{
+    const int n = countLines(lines);
+    if (n == 0) {
+        randomIndex_ = 0;
+        return {};
+    }
+    randomIndex_ = random_.below(n);
+    return std::string(readLine(lines, randomIndex_));
+}
+
+std::string Dialogue::randomLine(std::string_view fileName)
+{
+    const auto lines = load(fileName);
+    return randomLine(*lines);
+}
+
+void Dialogue::logEntry(Speaker speaker, const std::string& text)
+{
+    const char* tag = speaker == Speaker::User ? "USER:     " : "CPU:     ";
+    log_.append("[" + clock_.time() + "] " + tag + text);
+}
+
+void Dialogue::showBotLine(const std::string& text)
+{
+    host_.showLine(Speaker::Bot, text);
+    logEntry(Speaker::Bot, text);
+}
+
+// --- The turn -----------------------------------------------------------------------------------
+
+void Dialogue::normaliseUserLine()
+{
+    std::string& line = userLine_;
+    if (line.empty())
+        return;
+    if (cp1251::isCyrillicLower(line.front()))
+        line.front() = cp1251::upper(line.front());
+    const char last = line.back();
+    if (last == ',')
+        line.back() = '.';
+    else if (last != '.' && last != '!' && last != '?')
+        line.push_back('.');
+}
+
+void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const std::string& exchangePath)
+{
+    // Nothing to answer: an empty exchange file must not produce a turn, a log entry or a learned
+    // phrase "." in the base.
+    if (capturedLine.empty())
+        return;
+
+    random_.reseed();
+    userLine_ = capturedLine;
+    host_.setBusyCursor(true);
+    delayedReply_.clear();
+    t13PartCurrent_ = false;
+    branchKey_.clear();
+    randomIndex_ = 0;
+    lineIndex_ = 0;
+    Turn turn;
+    turn.rawLength = capturedLine.size();
+
+    normaliseUserLine();
+    sound_.play(kUserSound);
+    host_.showLine(Speaker::User, userLine_);
+    logEntry(Speaker::User, userLine_);
+
+    turn.learningCopy = userLine_;
+    turn.remark = true;
+
+    if (cp1251::upper(userLine_) == cp1251::upper(prevUserLine_)) {
+        botLine_ = randomLine(kPovtor);
+    } else {
+        turn.remark = false;
+        if (firstFoundEntry(cenzuraList(), userLine_) >= 0) {
+            botLine_ = randomLine(kX);
+            load(kCollection);
+            workingBuffer_.append(">>> " + userLine_);
+            saveWorkingBuffer(kCollection);
+        } else {
+            turn.personal = firstFoundEntry(filterNrList(), userLine_) >= 0;
+            turn.remark = true;
+            if (!selectReply(turn))
+                fallbackAndLearn(turn);
+        }
+    }
+
+    deliver(turn, mode, exchangePath);
+
+    prevBotLine_ = botLine_;
+    prevUserLine_ = userLine_;
+    lastBotLine_ = botLine_;
+    host_.clearInput();
+    idleTicks_ = 0;
+}
+
+// --- Reply search -------------------------------------------------------------------------------
+
+bool Dialogue::selectReply(Turn& turn)
+{
+    const int r = random_.between(1, 6);
+    if (r != 2 && r != 6 && userLine_.size() >= kLongLine) {
+        botLine_ = randomLine(kBigString);
+        return true;
+    }
+
+    auto base = load(kWords);
+    if (branchDepth_ >= 1) {
+        turn.remark = false;
+        if (branchScan(base))
+            return true;
+        branchDepth_ = 0;
+    }
+
+    int found = search_.wholeKey(base, userLine_);
+    if (found < 0)
+        found = search_.wordSequence(base, userLine_);
+    if (found < 0)
+        return false;
+
+    lineIndex_ = found;
+    const std::string_view line = readLine(*base, found);
+    takeReply(line);
+    answerLine_ = found;
+    ++branchDepth_;
+    exitMarkCheck(line);
+    turn.remark = false;
+    return true;
+}
+
+bool Dialogue::branchScan(const std::shared_ptr<const Lines>& base)
+{
+    const Lines& lines = *base;
+    const int n = countLines(lines);
+    for (;;) {
+        ++answerLine_;
+        if (answerLine_ > n - 1)
+            return false;
+        const std::string_view line = readLine(lines, answerLine_);
+        const int depth = phrase::branchDepth(line);
+        if (depth == 0)
+            return false;
+        if (depth != branchDepth_)
+            continue;
+        branchIndent_ = depth;
+        if (!phrase::answers(line))
+            continue;
+        const std::string_view key = phrase::key(line)->substr(static_cast<std::size_t>(depth));
+        branchKey_.assign(key);
+        if (!fragmentFound(key, userLine_))
+            continue;
+        takeReply(line);
+        ++branchDepth_;
+        return true;
+    }
+}
+
+void Dialogue::takeReply(std::string_view line)
+{
+    replyNumber_ = random_.between(1, phrase::replyCount(line));
+    phrase::Reply reply = phrase::reply(line, replyNumber_);
+    botLine_ = std::move(reply.text);
+    delayedReply_ = std::move(reply.delayed);
+}
+
+void Dialogue::exitMarkCheck(std::string_view line)
+{
+    host_.setTimerEnabled(TimerId::T4, phrase::hasExitMark(line));
+}
+
+// --- Delivery -----------------------------------------------------------------------------------
+
+void Dialogue::repeatGuard()
+{
+    if (cp1251::upper(botLine_) != cp1251::upper(lastBotLine_))
+        return;
+    botLine_ += "     " + randomLine(kCpuPvt);
+}
+
+void Dialogue::deliver(const Turn& turn, DialogueMode mode, const std::string& exchangePath)
+{
+    repeatGuard();
+    sound_.play(kBotSound);
+    showBotLine(botLine_);
+
+    if (!delayedReply_.empty() && random_.between(1, 2) == 1) {
+        t13Armed_ = true;
+        t13PartCurrent_ = true;
+        host_.setTimerEnabled(TimerId::T13, true);
+    }
+
+    host_.setBusyCursor(false);
+
+    if (turn.remark) {
+        if (random_.between(1, 3) == 1) {
+            remarkSource_ = load(kAi);
+            t9Armed_ = true;
+            host_.setTimerEnabled(TimerId::T9, true);
+        } else {
+            t9Armed_ = false;
+            host_.setTimerEnabled(TimerId::T9, false);
+        }
+    }
+
+    if (mode == DialogueMode::CpuCpu) {
+        LineList exchange;
+        exchange.append(botLine_);
+        exchange.save(exchangePath);
+    }
+}
+
+void Dialogue::T13Timer()
+{
+    random_.reseed();
+    const int interval = 100 + random_.below(1000);
+    host_.setTimerInterval(TimerId::T13, interval);
+    delayTicks_ += 15;
+    if (!t13PartCurrent_) {
+        // The reply this part belonged to has been followed by another turn: drop it, and give
+        // the shared counter back so that a waiting follow-up remark still comes.
+        delayTicks_ = 0;
+        t13Armed_ = false;
+        host_.setTimerEnabled(TimerId::T13, false);
+        return;
+    }
+    if (delayTicks_ < interval)
+        return;
+    sound_.play(kBotSound);
+    showBotLine(delayedReply_);
+    delayTicks_ = 0;
+    t13Armed_ = false;
+    t13PartCurrent_ = false;
+    host_.setTimerEnabled(TimerId::T13, false);
+}
+
+void Dialogue::T9Timer()
+{
+    delayTicks_ += 500;
+    if (delayTicks_ != kT9Interval)
+        return;
+    host_.setBusyCursor(true);
+    std::string remark;
+    if (remarkSource_) {
+        const int n = countLines(*remarkSource_);
+        // The first line is never chosen; a file without a second line gives the empty text.
+        if (n >= 2)
+            remark = std::string(readLine(*remarkSource_, random_.between(1, n - 1)));
+    }
+    sound_.play(kBotSound);
+    showBotLine(remark);
+    host_.setBusyCursor(false);
+    delayTicks_ = 0;
+    t9Armed_ = false;
+    host_.setTimerEnabled(TimerId::T9, false);
+}
+
+void Dialogue::undo()
+{
+    host_.removeLastShownLine();
+    const int last = static_cast<int>(log_.lines().size()) - 1;
+    if (last >= 0)
+        log_.remove(last);
+}
+
+// --- State --------------------------------------------------------------------------------------
+
+const LineList& Dialogue::transcript() const noexcept { return log_; }
+const std::string& Dialogue::userLine() const noexcept { return userLine_; }
+const std::string& Dialogue::botLine() const noexcept { return botLine_; }
+const std::string& Dialogue::prevUserLine() const noexcept { return prevUserLine_; }
+const std::string& Dialogue::prevBotLine() const noexcept { return prevBotLine_; }
+const std::string& Dialogue::lastBotLine() const noexcept { return lastBotLine_; }
+const std::string& Dialogue::delayedReply() const noexcept { return delayedReply_; }
+int Dialogue::idleTicks() const noexcept { return idleTicks_; }
+int Dialogue::delayTicks() const noexcept { return delayTicks_; }
+int Dialogue::branchDepth() const noexcept { return branchDepth_; }
+int Dialogue::answerLine() const noexcept { return answerLine_; }
+
+} // namespace kvelar

@@ -1,0 +1,110 @@
+// Fallback answers and learning: the only code that writes W1.Dat, W2.Dat and Words.Dat.
+
+#include "codepage.h"
+#include "dialogue.h"
+#include "phrase_grammar.h"
+
+#include <algorithm>
+
+namespace kvelar {
+
+namespace {
+
+constexpr const char* kWords = "Base\\Words.Dat";
+constexpr const char* kW1 = "Base\\W1.Dat";
+constexpr const char* kW2 = "Base\\W2.Dat";
+constexpr std::size_t kShortestLearned = 5;
+
+bool keyEquals(const std::string& line, std::string_view wanted)
+{
+    const auto key = phrase::key(line);
+    return key && *key == wanted;
+}
+
+// Index of the first line from `from` whose key equals wanted, or -1.
+int findKey(const Lines& lines, int count, int from, std::string_view wanted)
+{
+    for (int i = from; i < count; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        // Cheap length test first: a key equal to wanted ends exactly at wanted.size().
+        if (line.size() > wanted.size() && line[wanted.size()] == phrase::kKeyEnd && keyEquals(line, wanted))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Dialogue::fallbackAndLearn(Turn& turn)
+{
+    turn.remark = true;
+    const std::string answerListName = (!userLine_.empty() && userLine_.back() == '?') ? kW1 : kW2;
+    const auto answerList = load(answerListName);
+    botLine_ = randomLine(*answerList);
+    learn(turn, *answerList);
+}
+
+void Dialogue::learn(const Turn& turn, const Lines& answerList)
+{
+    if (turn.rawLength < kShortestLearned)
+        return;
+    // A line that reached the turn without the input line's guard (the exchange file, a terminal)
+    // may hold the characters that structure Words.Dat; stored, it would turn into false keys,
+    // replies, branch lines or exit marks. Such a line gets its answer and teaches nothing.
+    if (phrase::hasReserved(userLine_))
+        return;
+
+    if (!turn.personal) {
+        const int n = countLines(answerList);
+        const bool known = std::any_of(answerList.begin(), answerList.begin() + n,
+            [this](const std::string& line) { return line == userLine_; });
+        if (!known) {
+            if (prevBotLine_.empty())
+                return;
+            const char* target = prevBotLine_.find('?') != std::string::npos ? kW1 : kW2;
+            load(target);
+            workingBuffer_.append(userLine_);
+            saveWorkingBuffer(target);
+        }
+    }
+
+    const auto words = load(kWords);
+    const int count = countLines(*words);
+    const std::string upperUser = cp1251::upper(userLine_);
+    if (findKey(*words, count, 0, upperUser) >= 0)
+        return;
+
+    Lines lines(words->begin(), words->begin() + count);
+    lines.push_back(cp1251::upper(turn.learningCopy) + phrase::kKeyEnd);
+
+    // The new phrase and the reply for the previous bot line are written in one save: the file on
+    // disk goes from the old content to the final one, never through a half-learned state.
+    if (!prevBotLine_.empty()) {
+        const int found = findKey(lines, static_cast<int>(lines.size()), 1, cp1251::upper(prevBotLine_));
+        if (found >= 0) {
+            const auto at = lines.begin() + found;
+            std::string extended = phrase::withReply(*at, userLine_);
+            if (phrase::branchDepth(*at) > 0) {
+                // A branch line belongs to the block above it: moving it would give it another owner.
+                *at = std::move(extended);
+            } else {
+                // The phrase moves to the end of the file together with the branch lines that
+                // follow it, so the block stays whole.
+                auto blockEnd = at + 1;
+                while (blockEnd != lines.end() && phrase::branchDepth(*blockEnd) > 0)
+                    ++blockEnd;
+                Lines block;
+                block.reserve(static_cast<std::size_t>(blockEnd - at));
+                block.push_back(std::move(extended));
+                std::move(at + 1, blockEnd, std::back_inserter(block));
+                lines.erase(at, blockEnd);
+                lines.insert(lines.end(), std::make_move_iterator(block.begin()),
+                    std::make_move_iterator(block.end()));
+            }
+        }
+    }
+    workingBuffer_.setLines(std::move(lines));
+    saveWorkingBuffer(kWords);
+}
+
+} // namespace kvelar

@@ -1,0 +1,116 @@
+#include "phrase_search.h"
+
+#include "codepage.h"
+#include "phrase_grammar.h"
+#include "word_lists.h"
+
+namespace kvelar {
+
+namespace {
+
+// Capital Cyrillic letters (the bulk of every key) get a bit each; everything else shares the rest.
+inline std::uint64_t bitOf(char c) noexcept
+{
+    const auto u = static_cast<unsigned char>(c);
+    const unsigned bit = u >= 0xC0 ? (u - 0xC0u) : 32u + (u & 31u);
+    return std::uint64_t { 1 } << (bit & 63u);
+}
+
+} // namespace
+
+std::uint64_t characterMask(std::string_view text, bool upperCase) noexcept
+{
+    std::uint64_t mask = 0;
+    for (char c : text) {
+        if (c == ' ')
+            continue;
+        mask |= bitOf(upperCase ? cp1251::upper(c) : c);
+    }
+    return mask;
+}
+
+int countLines(const Lines& lines) noexcept
+{
+    std::size_t n = lines.size();
+    if (n > 0 && lines.back().empty())
+        --n;
+    return static_cast<int>(n);
+}
+
+std::string_view readLine(const Lines& lines, int i) noexcept
+{
+    if (i < 0 || i >= countLines(lines))
+        return {};
+    std::string_view line = lines[static_cast<std::size_t>(i)];
+    return line.substr(0, std::min(line.size(), text::kMaxLineLength));
+}
+
+const std::vector<PhraseSearch::Entry>& PhraseSearch::indexFor(const std::shared_ptr<const Lines>& base)
+{
+    if (base == indexed_)
+        return entries_;
+    const Lines& lines = *base;
+    const int n = countLines(lines);
+    std::vector<Entry> entries(static_cast<std::size_t>(n));
+    for (int i = 1; i < n; ++i) {
+        const std::string_view line = readLine(lines, i);
+        Entry& e = entries[static_cast<std::size_t>(i)];
+        e.answers = phrase::answers(line);
+        if (!e.answers)
+            continue;
+        const std::string_view key = *phrase::key(line);
+        e.keyLength = static_cast<std::uint32_t>(key.size());
+        e.mask = characterMask(key, false);
+    }
+    entries_ = std::move(entries);
+    indexed_ = base;
+    return entries_;
+}
+
+int PhraseSearch::wholeKey(const std::shared_ptr<const Lines>& base, std::string_view line)
+{
+    const auto& entries = indexFor(base);
+    const std::uint64_t lineMask = characterMask(line, true);
+    const Lines& lines = *base;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        // A key with a character the line lacks cannot be found; such keys are the vast majority.
+        if (!e.answers || (e.mask & ~lineMask) != 0)
+            continue;
+        if (fragmentFound(std::string_view(lines[i]).substr(0, e.keyLength), line))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int PhraseSearch::wordSequence(const std::shared_ptr<const Lines>& base, std::string_view line)
+{
+    const auto& entries = indexFor(base);
+    const std::uint64_t lineMask = characterMask(line, true);
+    const Lines& lines = *base;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (!e.answers || (e.mask & ~lineMask) != 0)
+            continue;
+        const std::string_view key = std::string_view(lines[i]).substr(0, e.keyLength);
+        // Words run up to the next space; each has at least one character, so a second space in a
+        // row starts the next word. Each word is scanned for from just after the previous one.
+        std::size_t start = 0;
+        std::size_t pos = 0;
+        bool all = !key.empty();
+        while (all && start < key.size()) {
+            std::size_t end = key.find(' ', start + 1);
+            if (end == std::string_view::npos)
+                end = key.size();
+            pos = fragmentEnd(key.substr(start, end - start), line, pos);
+            if (pos == std::string_view::npos)
+                all = false;
+            start = end + 1;
+        }
+        if (all)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace kvelar

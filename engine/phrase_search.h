@@ -1,0 +1,46 @@
+#pragma once
+
+// The two file-order passes of the reply search over "Base\Words.Dat": every key as a whole
+// fragment, then every key word by word. Both keep the exact semantics of the fragment scan and of
+// the file order; what they cache is only derived data of one loaded snapshot of the file (which
+// lines can answer, and a character-set summary of each key that rules most lines out without
+// scanning them).
+
+#include "line_list.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kvelar {
+
+// Number of lines as the line list counts them (an empty last line is not counted).
+int countLines(const Lines& lines) noexcept;
+// Line i as the program reads it: at most text::kMaxLineLength characters, empty past the end.
+std::string_view readLine(const Lines& lines, int i) noexcept;
+
+class PhraseSearch {
+public:
+    // First line (from index 1, in file order) whose key the fragment scan finds in line, or -1.
+    int wholeKey(const std::shared_ptr<const Lines>& base, std::string_view line);
+    // First line whose key's words are found one after another in line, or -1.
+    int wordSequence(const std::shared_ptr<const Lines>& base, std::string_view line);
+
+private:
+    struct Entry {
+        std::uint64_t mask = 0; // summary of the key's characters other than spaces
+        std::uint32_t keyLength = 0;
+        bool answers = false;
+    };
+    const std::vector<Entry>& indexFor(const std::shared_ptr<const Lines>& base);
+
+    // Kept so that the snapshot's address cannot be reused by another one while cached.
+    std::shared_ptr<const Lines> indexed_;
+    std::vector<Entry> entries_;
+};
+
+// Character-set summary used by PhraseSearch: the mask of a text with every character upper-cased.
+std::uint64_t characterMask(std::string_view text, bool upperCase) noexcept;
+
+} // namespace kvelar

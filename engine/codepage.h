@@ -37,4 +37,10 @@ bool looksLikeUtf8Text(std::string_view s) noexcept;
 // True when the Unicode code point has a 1251 byte.
 bool canEncode(char32_t cp) noexcept;
 
+// The 1251 byte of a Unicode code point, '?' when 1251 has none.
+char fromUnicode(char32_t cp) noexcept;
+
+// The Unicode code point of a 1251 byte (the unassigned 0x98 gives U+FFFD).
+char32_t toUnicode(char c) noexcept;
+
 } // namespace kvelar::cp1251

@@ -1,0 +1,284 @@
+#include "files.h"
+
+#include "codepage.h"
+#include "errors.h"
+#include "files_p.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvelar::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor on every path out of a function.
+class Fd {
+public:
+    explicit Fd(int fd) noexcept : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const noexcept { return fd_; }
+    // Closes now and reports whether the close succeeded (a deferred write error shows here).
+    bool close() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+Stamp fromStat(const struct stat& st) noexcept
+{
+    Stamp s;
+    s.exists = true;
+    s.size = static_cast<std::uintmax_t>(st.st_size);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+bool exists(const std::string& path) noexcept
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The name of a directory entry as the program would spell it: entries written by Linux tools
+// are UTF-8, entries unpacked from old archives may be raw 1251 bytes.
+std::string entryKey(std::string_view entry)
+{
+    if (cp1251::isValidUtf8(entry))
+        return cp1251::upper(cp1251::fromUtf8(entry));
+    return cp1251::upper(entry);
+}
+
+// Finds the entry of `dir` whose name equals `component` (UTF-8) without regard to letter case.
+// Several matches ("a.txt" and "A.TXT"): the smallest name wins, so the choice is stable.
+bool findEntry(const std::string& dir, const std::string& component, std::string& found)
+{
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    const std::string want = entryKey(component);
+    bool any = false;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (entryKey(name) == want && (!any || name < found)) {
+            found.assign(name);
+            any = true;
+        }
+    }
+    ::closedir(d);
+    return any;
+}
+
+std::string joined(const std::string& dir, std::string_view component)
+{
+    if (dir.empty())
+        return std::string(component);
+    if (dir.back() == '/')
+        return dir + std::string(component);
+    return dir + '/' + std::string(component);
+}
+
+} // namespace
+
+fs::path resolve(std::string_view name)
+{
+    std::string written = cp1251::toUtf8(name);
+    for (char& c : written)
+        if (c == '\\')
+            c = '/';
+    if (written.empty() || exists(written))
+        return fs::path(written);
+
+    std::string out = written.front() == '/' ? "/" : "";
+    bool searching = true; // stays true while every folder so far exists
+    std::size_t pos = 0;
+    while (pos < written.size()) {
+        std::size_t end = written.find('/', pos);
+        if (end == std::string::npos)
+            end = written.size();
+        const std::string component = written.substr(pos, end - pos);
+        pos = end + 1;
+        if (component.empty())
+            continue;
+        std::string candidate = joined(out, component);
+        if (searching && component != "." && component != ".." && !exists(candidate)) {
+            std::string found;
+            if (findEntry(out, component, found))
+                candidate = joined(out, found);
+            else
+                searching = false;
+        }
+        out = std::move(candidate);
+    }
+    if (written.back() == '/' && !out.empty() && out.back() != '/')
+        out += '/';
+    return fs::path(out);
+}
+
+std::string readAll(std::string_view name)
+{
+    return detail::read(resolve(name), name);
+}
+
+void writeAll(std::string_view name, std::string_view bytes)
+{
+    detail::write(resolve(name), name, bytes);
+}
+
+Stamp stamp(std::string_view name)
+{
+    return detail::stampOf(resolve(name));
+}
+
+namespace detail {
+
+Stamp stampOf(const fs::path& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
+std::string read(const fs::path& path, std::string_view name, Stamp* before)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw PlatformError::cannotOpen(name);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        throw PlatformError::cannotOpen(name);
+    if (before)
+        *before = fromStat(st);
+
+    std::string bytes;
+    // The size is only a hint (the file may grow while we read, or be a pipe with size 0).
+    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+    std::size_t used = 0;
+    bytes.resize(capacity);
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PlatformError::cannotOpen(name);
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+void write(const fs::path& target, std::string_view name, std::string_view bytes)
+{
+    fs::path dest = target;
+    // Writing through a link replaces the file it points to, not the link.
+    std::error_code ec;
+    if (fs::is_symlink(dest, ec)) {
+        const fs::path real = fs::canonical(dest, ec);
+        if (!ec)
+            dest = real;
+    }
+    fs::path dir = dest.parent_path();
+    if (dir.empty())
+        dir = ".";
+
+    struct stat old;
+    const bool hadOld = ::stat(dest.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode))
+        throw PlatformError::cannotCreate(name);
+
+    // A hidden temporary name in the same folder, so that the rename stays on one file system.
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    fs::path temp;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
+        temp = dir / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
+                      + std::to_string(counter++) + "-" + std::to_string(rng() % 1'000'000'000));
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (rawFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (rawFd < 0)
+        throw PlatformError::cannotCreate(name);
+    Fd fd(rawFd);
+
+    auto fail = [&]() -> PlatformError {
+        fd.close();
+        ::unlink(temp.c_str());
+        return PlatformError::cannotCreate(name);
+    };
+
+    if (hadOld)
+        (void)::fchmod(fd.get(), old.st_mode & 07777); // keep the file's permissions
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fail();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0)
+        throw fail();
+    if (!fd.close()) {
+        ::unlink(temp.c_str());
+        throw PlatformError::cannotCreate(name);
+    }
+    if (::rename(temp.c_str(), dest.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw PlatformError::cannotCreate(name);
+    }
+    // Make the rename itself durable. The new content is already in place and complete, so a
+    // folder that cannot be synced (some file systems refuse) does not turn the save into a failure.
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0)
+        (void)::fsync(dirFd.get());
+}
+
+std::int64_t nowNs() noexcept
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool isRacy(const Stamp& s, std::int64_t seenAtNs) noexcept
+{
+    // File times come from a coarse clock (one scheduler tick); file systems that store whole
+    // seconds (or two, FAT) show it as a zero nanosecond part.
+    const bool wholeSeconds = s.mtimeNs % 1'000'000'000 == 0 && s.ctimeNs % 1'000'000'000 == 0;
+    const std::int64_t margin = wholeSeconds ? 2'100'000'000 : 100'000'000;
+    const std::int64_t latest = s.mtimeNs > s.ctimeNs ? s.mtimeNs : s.ctimeNs;
+    return seenAtNs - latest < margin;
+}
+
+} // namespace detail
+} // namespace kvelar::files

@@ -1,0 +1,245 @@
+#include "line_list.h"
+
+#include "codepage.h"
+#include "errors.h"
+#include "files.h"
+#include "files_p.h"
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+namespace kvelar {
+
+// ---------------------------------------------------------------------------------------------
+// Plain text
+
+namespace text {
+
+Lines parsePlain(std::string_view bytes)
+{
+    std::string converted;
+    if (cp1251::looksLikeUtf8Text(bytes)) {
+        // A Linux editor's file. Its byte-order mark, if any, is not text.
+        if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
+            bytes.remove_prefix(3);
+        converted = cp1251::fromUtf8(bytes);
+        bytes = converted;
+    }
+    Lines lines;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\r' && *p != '\n')
+            ++p;
+        lines.emplace_back(start, static_cast<std::size_t>(p - start));
+        if (p < end) {
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            ++p;
+        }
+    }
+    return lines;
+}
+
+Lines parse(std::string_view bytes)
+{
+    return isRtf(bytes) ? parseRtf(bytes) : parsePlain(bytes);
+}
+
+} // namespace text
+
+// ---------------------------------------------------------------------------------------------
+// The parse cache: what each file held when it was last parsed or saved, keyed by its path on
+// disk. A file whose stamp is unchanged is handed out without reading it.
+
+namespace {
+
+struct CacheEntry {
+    files::Stamp stamp;
+    std::shared_ptr<const Lines> lines;
+    // A stamp taken while the file system's clock might not have moved on since the last change
+    // cannot prove that a later change of the same size is absent; such an entry is confirmed by
+    // comparing the content (through its hash) before it is trusted.
+    bool racy = false;
+    std::size_t hash = 0;
+    std::uint64_t lastUse = 0;
+};
+
+class ParseCache {
+public:
+    static ParseCache& instance()
+    {
+        static ParseCache cache;
+        return cache;
+    }
+
+    std::shared_ptr<const Lines> load(const std::filesystem::path& path, std::string_view name)
+    {
+        const std::string key = std::filesystem::absolute(path).string();
+        {
+            const files::Stamp now = files::detail::stampOf(path);
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (now.exists && it != entries_.end() && it->second.stamp == now && !it->second.racy) {
+                it->second.lastUse = ++clock_;
+                return it->second.lines;
+            }
+        }
+
+        const std::int64_t seen = files::detail::nowNs();
+        files::Stamp before;
+        const std::string bytes = files::detail::read(path, name, &before);
+        const bool racy = files::detail::isRacy(before, seen);
+        const std::size_t hash = std::hash<std::string_view>{}(bytes);
+
+        {
+            // The content may be what we parsed or saved before, only with a stamp that could
+            // not prove it: the same snapshot is handed out again.
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (it != entries_.end() && it->second.stamp == before && it->second.hash == hash
+                && it->second.lines) {
+                it->second.racy = racy;
+                it->second.lastUse = ++clock_;
+                return it->second.lines;
+            }
+        }
+
+        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes));
+        store(key, before, lines, racy, hash);
+        return lines;
+    }
+
+    void saved(const std::filesystem::path& path, const std::string& bytes,
+               std::shared_ptr<const Lines> lines)
+    {
+        const std::string key = std::filesystem::absolute(path).string();
+        const std::int64_t seen = files::detail::nowNs();
+        const files::Stamp after = files::detail::stampOf(path);
+        if (!after.exists)
+            return;
+        store(key, after, std::move(lines), files::detail::isRacy(after, seen),
+              std::hash<std::string_view>{}(bytes));
+    }
+
+private:
+    // Each path keeps only its latest snapshot; the number of paths is bounded as well, since the
+    // exchange file's path can change during a run.
+    static constexpr std::size_t kMaxEntries = 32;
+
+    void store(const std::string& key, const files::Stamp& stamp, std::shared_ptr<const Lines> lines,
+               bool racy, std::size_t hash)
+    {
+        std::lock_guard lock(mutex_);
+        auto& e = entries_[key];
+        e.stamp = stamp;
+        e.lines = std::move(lines);
+        e.racy = racy;
+        e.hash = hash;
+        e.lastUse = ++clock_;
+        if (entries_.size() > kMaxEntries) {
+            auto oldest = entries_.begin();
+            for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse)
+                    oldest = it;
+            entries_.erase(oldest);
+        }
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, CacheEntry> entries_;
+    std::uint64_t clock_ = 0;
+};
+
+const std::shared_ptr<const Lines>& emptyLines()
+{
+    static const std::shared_ptr<const Lines> empty = std::make_shared<Lines>();
+    return empty;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// LineList
+
+LineList::LineList() : lines_(emptyLines()) {}
+
+void LineList::load(std::string_view fileName)
+{
+    lines_ = ParseCache::instance().load(files::resolve(fileName), fileName);
+}
+
+void LineList::save(std::string_view fileName) const
+{
+    const auto path = files::resolve(fileName);
+    const std::string bytes = text::writeRtf(*lines_);
+    files::detail::write(path, fileName, bytes);
+    // What was written parses back to exactly these lines, so the next load needs no parse.
+    ParseCache::instance().saved(path, bytes, lines_);
+}
+
+int LineList::count() const noexcept
+{
+    const Lines& l = *lines_;
+    std::size_t n = l.size();
+    if (n > 0 && l.back().empty())
+        --n;
+    return static_cast<int>(n);
+}
+
+std::string LineList::line(int i) const
+{
+    const Lines& l = *lines_;
+    if (i < 0 || static_cast<std::size_t>(i) >= l.size())
+        return {};
+    const std::string& s = l[static_cast<std::size_t>(i)];
+    return s.size() > text::kMaxLineLength ? s.substr(0, text::kMaxLineLength) : s;
+}
+
+const std::string& LineList::fullLine(int i) const
+{
+    return (*lines_)[static_cast<std::size_t>(i)];
+}
+
+void LineList::append(std::string text)
+{
+    mutableLines().push_back(std::move(text));
+}
+
+void LineList::remove(int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= lines_->size())
+        throw PlatformError::listIndex(i);
+    Lines& l = mutableLines();
+    l.erase(l.begin() + i);
+}
+
+void LineList::clear()
+{
+    lines_ = emptyLines();
+}
+
+const Lines& LineList::lines() const noexcept
+{
+    return *lines_;
+}
+
+void LineList::setLines(Lines lines)
+{
+    lines_ = std::make_shared<Lines>(std::move(lines));
+}
+
+Lines& LineList::mutableLines()
+{
+    // Shared with the parse cache or with a holder of snapshot(): copy before the first change.
+    if (lines_.use_count() != 1)
+        lines_ = std::make_shared<Lines>(*lines_);
+    // Every snapshot is created as a mutable Lines (make_shared<Lines>) and only viewed as const,
+    // so changing the one that nobody else holds is sound.
+    return const_cast<Lines&>(*lines_);
+}
+
+} // namespace kvelar

@@ -1,0 +1,573 @@
+// Reading RTF documents into lines of 1251 text.
+//
+// The reader takes what word processors and rich-edit controls write, not only what this program
+// writes: 8-bit escapes under the document's or the font's code page, Unicode escapes with their
+// fallback characters, nested groups and the destinations that hold no body text. It keeps the
+// plain text of every paragraph and drops all formatting.
+//
+// Any byte sequence is accepted: nesting is tracked on a heap stack (no recursion), binary runs
+// are clamped to the input, and the work is linear in the input size.
+
+#include "codepage.h"
+#include "line_list.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace kvelar::text {
+namespace {
+
+// How the bytes of \'xx escapes (and raw 8-bit text) are to be read.
+enum class CodePage : std::uint8_t {
+    W1251,   // taken as they are
+    W1252,   // Western: mapped through Unicode
+    Other,   // anything else: bytes above 0x7F have no known 1251 meaning and become '?'
+    Default, // the default font's code page (resolved when used)
+};
+
+CodePage codePageFromNumber(long n)
+{
+    switch (n) {
+    case 1251: return CodePage::W1251;
+    case 1252: return CodePage::W1252;
+    default: return CodePage::Other;
+    }
+}
+
+// The 1251 byte for each byte of code page 1252.
+const std::array<char, 256>& table1252()
+{
+    static const std::array<char, 256> table = [] {
+        static constexpr char16_t k80[32] = {
+            0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+            0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+        };
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            char32_t u = static_cast<char32_t>(b);
+            if (b >= 0x80 && b < 0xA0)
+                u = k80[b - 0x80];
+            t[static_cast<std::size_t>(b)] = u == 0xFFFD ? '?' : cp1251::fromUnicode(u);
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr int hexValue(unsigned char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+constexpr bool isLetter(unsigned char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr bool isDigit(unsigned char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// Bytes that end a run of plain body text.
+struct Specials {
+    std::array<bool, 256> stop{};
+    constexpr Specials()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            stop[static_cast<std::size_t>(c)] = c != '\t';
+        stop['\\'] = stop['{'] = stop['}'] = true;
+    }
+};
+constexpr Specials kSpecials;
+
+// What a control word does. Words not listed here are formatting and are ignored.
+enum class Op : std::uint8_t {
+    Skip,      // a destination without body text: the rest of the group is dropped
+    FontTable, // \fonttbl: read for the code pages of the fonts
+    Par,       // ends a line
+    Break,     // ends a line that has text
+    Tab,
+    Char,      // a fixed 1251 character
+    Nothing,   // a character with no 1251 form worth keeping (zero-width marks)
+    Unicode,   // \uN
+    UcCount,   // \ucN
+    Bin,       // \binN
+    Font,      // \fN
+    FontCharset,
+    FontCodePage, // \cpgN
+    AnsiCodePage, // \ansicpgN
+    DefaultFont,  // \deffN
+    OtherCharset, // \mac, \pc, \pca: 8-bit text that is not 1251
+};
+
+struct Word {
+    Op op;
+    char ch = 0;
+};
+
+const std::unordered_map<std::string_view, Word>& words()
+{
+    static const std::unordered_map<std::string_view, Word> map = [] {
+        std::unordered_map<std::string_view, Word> m;
+        for (const char* w : {"colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr",
+                              "headerf", "footer", "footerl", "footerr", "footerf", "footnote",
+                              "annotation", "atnid", "atnauthor", "atnref", "atndate", "object",
+                              "objdata", "objclass", "objname", "fldinst", "xe", "tc", "txe", "rxe",
+                              "bkmkstart", "bkmkend", "themedata", "colorschememapping", "datastore",
+                              "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
+                              "pntext", "pntxta", "pntxtb", "listtext", "filetbl", "revtbl", "template",
+                              "userprops", "docvar", "xmlnstbl", "mmathPr", "shpinst", "shprslt",
+                              "nonshppict", "fldtype", "datafield", "formfield", "pgdsctbl",
+                              "passwordhash", "wgrffmtfilter", "title", "subject", "author",
+                              "operator", "keywords", "comment", "doccomm", "hlinkbase", "company",
+                              "manager", "category", "fchars", "lchars", "blipuid", "picprop",
+                              "protusertbl", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
+                              "aftncn", "pn", "sp", "sn", "sv", "do", "private"})
+            m.emplace(w, Word{Op::Skip});
+        m.emplace("fonttbl", Word{Op::FontTable});
+        m.emplace("par", Word{Op::Par});
+        m.emplace("line", Word{Op::Par});
+        // A table row, a page or a section ends the text before it, but after a \par it adds no
+        // empty line of its own.
+        for (const char* w : {"row", "sect", "page"})
+            m.emplace(w, Word{Op::Break});
+        m.emplace("tab", Word{Op::Tab});
+        m.emplace("cell", Word{Op::Tab});
+        m.emplace("nestcell", Word{Op::Tab});
+        m.emplace("emdash", Word{Op::Char, '\x97'});
+        m.emplace("endash", Word{Op::Char, '\x96'});
+        m.emplace("lquote", Word{Op::Char, '\x91'});
+        m.emplace("rquote", Word{Op::Char, '\x92'});
+        m.emplace("ldblquote", Word{Op::Char, '\x93'});
+        m.emplace("rdblquote", Word{Op::Char, '\x94'});
+        m.emplace("bullet", Word{Op::Char, '\x95'});
+        m.emplace("emspace", Word{Op::Char, ' '});
+        m.emplace("enspace", Word{Op::Char, ' '});
+        m.emplace("qmspace", Word{Op::Char, ' '});
+        for (const char* w : {"zwj", "zwnj", "zwbo", "zwnbo", "ltrmark", "rtlmark"})
+            m.emplace(w, Word{Op::Nothing});
+        m.emplace("u", Word{Op::Unicode});
+        m.emplace("uc", Word{Op::UcCount});
+        m.emplace("bin", Word{Op::Bin});
+        m.emplace("f", Word{Op::Font});
+        m.emplace("fcharset", Word{Op::FontCharset});
+        m.emplace("cpg", Word{Op::FontCodePage});
+        m.emplace("ansicpg", Word{Op::AnsiCodePage});
+        m.emplace("deff", Word{Op::DefaultFont});
+        for (const char* w : {"mac", "pc", "pca"})
+            m.emplace(w, Word{Op::OtherCharset});
+        return m;
+    }();
+    return map;
+}
+
+struct FontInfo {
+    long charset = -1;
+    long codePage = -1;
+};
+
+// The state a group inherits from its parent and loses at its closing brace.
+struct GroupState {
+    CodePage cp = CodePage::Default;
+    bool fontTable = false;
+    std::uint32_t uc = 1; // fallback characters after \uN
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view s) : s_(s) {}
+
+    Lines run()
+    {
+        // Blanks (and a byte-order mark) before the opening brace are not text.
+        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+            i_ = 3;
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+            ++i_;
+        while (i_ < s_.size() && !done_) {
+            if (skipDepth_ > 0)
+                stepSkipped();
+            else
+                step();
+        }
+        if (!line_.empty())
+            lines_.push_back(std::move(line_));
+        return std::move(lines_);
+    }
+
+private:
+    // ---- groups ----
+    void open()
+    {
+        stack_.push_back(state_);
+        pendingFallback_ = 0;
+    }
+
+    void close()
+    {
+        pendingFallback_ = 0;
+        if (stack_.empty()) {
+            done_ = true; // a stray brace at the top: the document is over
+            return;
+        }
+        state_ = stack_.back();
+        stack_.pop_back();
+        if (stack_.empty())
+            done_ = true; // the document's own closing brace; what follows is not part of it
+    }
+
+    // ---- text ----
+    CodePage effective(CodePage cp)
+    {
+        if (cp != CodePage::Default)
+            return cp;
+        return fontCodePage(defaultFont_);
+    }
+
+    CodePage fontCodePage(long font)
+    {
+        const auto it = fonts_.find(font);
+        if (it != fonts_.end()) {
+            if (it->second.codePage > 0)
+                return codePageFromNumber(it->second.codePage);
+            switch (it->second.charset) {
+            case -1:
+            case 0:
+            case 1: break; // ANSI or default: the document's code page
+            case 204: return CodePage::W1251;
+            default: return CodePage::Other;
+            }
+        }
+        return docCodePage_;
+    }
+
+    void emitByte(unsigned char b)
+    {
+        if (consumeFallback() || state_.fontTable)
+            return;
+        afterHigh_ = false;
+        if (b >= 0x80) {
+            switch (effective(state_.cp)) {
+            case CodePage::W1252: b = static_cast<unsigned char>(table1252()[b]); break;
+            case CodePage::Other: b = '?'; break;
+            default: break;
+            }
+        }
+        line_ += static_cast<char>(b);
+    }
+
+    void emitChar(char c)
+    {
+        if (consumeFallback() || state_.fontTable)
+            return;
+        afterHigh_ = false;
+        line_ += c;
+    }
+
+    // Each character after \uN up to the count of \uc is the fallback for readers that do not know
+    // Unicode; it stands for the character already emitted.
+    bool consumeFallback()
+    {
+        if (pendingFallback_ == 0)
+            return false;
+        --pendingFallback_;
+        return true;
+    }
+
+    void endLine()
+    {
+        if (consumeFallback() || state_.fontTable)
+            return;
+        afterHigh_ = false;
+        lines_.push_back(line_);
+        line_.clear();
+    }
+
+    void emitUnicode(long n)
+    {
+        if (consumeFallback() || state_.fontTable)
+            return;
+        // RTF writes code points above 32767 as negative numbers.
+        if (n < 0)
+            n += 65536;
+        const auto cp = static_cast<char32_t>(n);
+        if (cp >= 0xDC00 && cp <= 0xDFFF && afterHigh_) {
+            afterHigh_ = false; // the second half of a pair; the first already gave its '?'
+            return;
+        }
+        afterHigh_ = cp >= 0xD800 && cp <= 0xDBFF;
+        line_ += cp1251::fromUnicode(cp > 0x10FFFF ? U'?' : cp);
+    }
+
+    // ---- the main loop outside ignored groups ----
+    void step()
+    {
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (c == '{') {
+            ++i_;
+            open();
+            return;
+        }
+        if (c == '}') {
+            ++i_;
+            close();
+            return;
+        }
+        if (c == '\\') {
+            controlWord();
+            return;
+        }
+        if (c == '\r' || c == '\n' || c < 0x20) {
+            if (c == '\t')
+                emitChar('\t');
+            ++i_;
+            return;
+        }
+        if (pendingFallback_ == 0 && !state_.fontTable && c < 0x80) {
+            // A run of plain text in one go.
+            std::size_t j = i_ + 1;
+            while (j < s_.size()) {
+                const auto d = static_cast<unsigned char>(s_[j]);
+                if (d >= 0x80 || kSpecials.stop[d])
+                    break;
+                ++j;
+            }
+            afterHigh_ = false;
+            line_.append(s_.data() + i_, j - i_);
+            i_ = j;
+            return;
+        }
+        emitByte(c);
+        ++i_;
+    }
+
+    void controlWord()
+    {
+        ++i_; // the backslash
+        if (i_ >= s_.size())
+            return;
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (!isLetter(c)) {
+            controlSymbol(c);
+            return;
+        }
+        const std::size_t start = i_;
+        while (i_ < s_.size() && isLetter(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+        const std::string_view name = s_.substr(start, std::min<std::size_t>(i_ - start, 32));
+        bool hasParam = false;
+        long param = 0;
+        readParam(hasParam, param);
+
+        const auto it = words().find(name);
+        if (it == words().end()) {
+            consumeFallback(); // formatting; counts as one fallback character
+            return;
+        }
+        const Word w = it->second;
+        switch (w.op) {
+        case Op::Skip:
+            pendingFallback_ = 0;
+            skipDepth_ = 1;
+            break;
+        case Op::FontTable: state_.fontTable = true; break;
+        case Op::Par: endLine(); break;
+        case Op::Break:
+            if (!line_.empty())
+                endLine();
+            else
+                consumeFallback();
+            break;
+        case Op::Tab: emitChar('\t'); break;
+        case Op::Char: emitChar(w.ch); break;
+        case Op::Nothing: consumeFallback(); break;
+        case Op::Unicode:
+            if (hasParam) {
+                emitUnicode(param);
+                pendingFallback_ = state_.uc;
+            }
+            break;
+        case Op::UcCount:
+            if (hasParam && param >= 0)
+                state_.uc = static_cast<std::uint32_t>(param);
+            break;
+        case Op::Bin: {
+            // Binary data is never text; skip it, however long it claims to be.
+            const std::size_t n = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+            i_ += std::min(n, s_.size() - i_);
+            break;
+        }
+        case Op::Font:
+            if (!hasParam)
+                break;
+            if (state_.fontTable) {
+                definingFont_ = param;
+                fonts_.try_emplace(param);
+            } else {
+                state_.cp = fontCodePage(param);
+            }
+            break;
+        case Op::FontCharset:
+            if (state_.fontTable && hasParam)
+                fonts_[definingFont_].charset = param;
+            break;
+        case Op::FontCodePage:
+            if (state_.fontTable && hasParam)
+                fonts_[definingFont_].codePage = param;
+            break;
+        case Op::AnsiCodePage:
+            if (hasParam)
+                docCodePage_ = param == 0 ? CodePage::W1251 : codePageFromNumber(param);
+            break;
+        case Op::DefaultFont:
+            if (hasParam)
+                defaultFont_ = param;
+            break;
+        case Op::OtherCharset: docCodePage_ = CodePage::Other; break;
+        }
+    }
+
+    // An optional signed decimal parameter, then an optional blank that belongs to the word.
+    void readParam(bool& hasParam, long& param)
+    {
+        bool negative = false;
+        if (i_ + 1 < s_.size() && s_[i_] == '-' && isDigit(static_cast<unsigned char>(s_[i_ + 1]))) {
+            negative = true;
+            ++i_;
+        }
+        long long v = 0;
+        while (i_ < s_.size() && isDigit(static_cast<unsigned char>(s_[i_]))) {
+            hasParam = true;
+            if (v < 100'000'000'000LL)
+                v = v * 10 + (s_[i_] - '0');
+            ++i_;
+        }
+        v = std::min(v, 2'147'483'647LL);
+        param = static_cast<long>(negative ? -v : v);
+        if (i_ < s_.size() && s_[i_] == ' ')
+            ++i_;
+    }
+
+    void controlSymbol(unsigned char c)
+    {
+        ++i_;
+        switch (c) {
+        case '\'': {
+            const int hi = i_ < s_.size() ? hexValue(static_cast<unsigned char>(s_[i_])) : -1;
+            if (hi < 0)
+                return;
+            ++i_;
+            const int lo = i_ < s_.size() ? hexValue(static_cast<unsigned char>(s_[i_])) : -1;
+            if (lo < 0)
+                return;
+            ++i_;
+            emitByte(static_cast<unsigned char>(hi * 16 + lo));
+            return;
+        }
+        case '\\':
+        case '{':
+        case '}': emitChar(static_cast<char>(c)); return;
+        case '~': emitChar('\xA0'); return;    // non-breaking space
+        case '_': emitChar('-'); return;       // non-breaking hyphen
+        case '\r':
+        case '\n': endLine(); return;          // a backslash before a line break is \par
+        case '\t': emitChar('\t'); return;
+        case '*':
+            pendingFallback_ = 0;
+            skipDepth_ = 1; // an optional destination: no reader is obliged to know it
+            return;
+        default: consumeFallback(); return; // \- (optional hyphen), \: \| and the rest
+        }
+    }
+
+    // ---- inside a group that holds no body text: only braces, escapes and \bin matter ----
+    void stepSkipped()
+    {
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            if (c == '{') {
+                ++i_;
+                ++skipDepth_;
+            } else if (c == '}') {
+                ++i_;
+                if (--skipDepth_ == 0) {
+                    close();
+                    return;
+                }
+            } else if (c == '\\') {
+                ++i_;
+                if (i_ >= s_.size())
+                    return;
+                if (!isLetter(static_cast<unsigned char>(s_[i_]))) {
+                    ++i_; // an escaped brace or backslash is no group boundary
+                    continue;
+                }
+                const std::size_t start = i_;
+                while (i_ < s_.size() && isLetter(static_cast<unsigned char>(s_[i_])))
+                    ++i_;
+                const std::string_view name = s_.substr(start, i_ - start);
+                bool hasParam = false;
+                long param = 0;
+                readParam(hasParam, param);
+                if (name == "bin" && hasParam && param > 0)
+                    i_ += std::min(static_cast<std::size_t>(param), s_.size() - i_);
+            } else {
+                // Jump to the next byte that can matter.
+                const char* p = s_.data() + i_;
+                const char* end = s_.data() + s_.size();
+                while (p < end && *p != '{' && *p != '}' && *p != '\\')
+                    ++p;
+                i_ = static_cast<std::size_t>(p - s_.data());
+            }
+        }
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+    bool done_ = false;
+    Lines lines_;
+    std::string line_;
+
+    GroupState state_;
+    std::vector<GroupState> stack_;
+    std::size_t skipDepth_ = 0;
+    std::uint32_t pendingFallback_ = 0;
+    bool afterHigh_ = false; // the last character emitted was the first half of a UTF-16 pair
+
+    CodePage docCodePage_ = CodePage::W1251;
+    long defaultFont_ = 0;
+    long definingFont_ = 0;
+    std::unordered_map<long, FontInfo> fonts_;
+};
+
+} // namespace
+
+bool isRtf(std::string_view bytes) noexcept
+{
+    std::size_t i = 0;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return bytes.substr(i, 5) == "{\\rtf";
+}
+
+Lines parseRtf(std::string_view bytes)
+{
+    return Reader(bytes).run();
+}
+
+} // namespace kvelar::text

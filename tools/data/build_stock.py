@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Builds the stock lists of data/Base/ from their UTF-8 sources in tools/data/stock/.
+"""Builds the stock lists of data/Base/ from their UTF-8 sources in tools/data/stock/, the two
+files that ship empty, and data/ReadMe.Txt from tools/data/readme.txt.
 
 Each source holds one bot line per line (blank lines are skipped). The script refuses a line that
 the program could not store or would misread: a character that Windows-1251 cannot hold, one of
@@ -11,6 +12,7 @@ Usage: tools/data/build_stock.py [--check]   (--check compares instead of writin
 
 import pathlib
 import sys
+import textwrap
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOURCES = pathlib.Path(__file__).resolve().parent / "stock"
@@ -32,6 +34,19 @@ LISTS = {
 EMPTY = ["Collection.Dat", "Log.Quoran"]
 
 RESERVED = set("^_;@|")
+
+# The history text of the About box: its memo shows about fifty characters of Courier New in a
+# line and does not wrap, so paragraphs are wrapped here.
+README_SOURCE = pathlib.Path(__file__).resolve().parent / "readme.txt"
+README = ROOT / "data" / "ReadMe.Txt"
+README_WIDTH = 50
+
+
+def readme():
+    lines = []
+    for para in README_SOURCE.read_text(encoding="utf-8").splitlines():
+        lines += textwrap.wrap(para, README_WIDTH) or [""]
+    return encode(lines)
 
 
 def read_lines(name):
@@ -79,6 +94,7 @@ def main():
         outputs[name] = encode(lines)
     for name in EMPTY:
         outputs[name] = b""
+    outputs["../ReadMe.Txt"] = readme()
     if errors:
         print("\n".join(errors), file=sys.stderr)
         return 1

@@ -2,6 +2,12 @@
 
 // The "&Настройки" menu of the main window: colours and fonts of the window and of each speaker's
 // lines, and the restore of the initial look. TForm1 owns one AppearanceMenu and forwards to it.
+// The speaker styles live in the window's pickers (ColorDialog2/3, FontDialog1/2): what the menu
+// confirms there is the style of every later line of that speaker. Nothing here touches Config.ini.
+
+#include "appearance_dialogs.h"
+
+#include <memory>
 
 namespace kvelar {
 
@@ -26,8 +32,19 @@ public:
     void Mystring1Click(); // input line font
     void N13Click();       // restore the initial look
 
+    // The pickers the handlers open; the standard dialogs unless replaced (tests).
+    void setDialogs(std::unique_ptr<AppearanceDialogs> dialogs);
+
+    // The initial look.
+    static constexpr int kInitialBackground = 12632256; // silver
+    static constexpr int kInputFontSize = 8;            // the only size offered for the input line
+
 private:
+    std::optional<QColor> pickColor(QColor& held);
+    void speakerFont(QFont& held);
+
     TForm1& form_;
+    std::unique_ptr<AppearanceDialogs> dialogs_;
 };
 
 } // namespace kvelar

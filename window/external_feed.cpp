@@ -1,11 +1,68 @@
 #include "external_feed.h"
 
+#include "feed_dialog.h"
+#include "main_window.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
 namespace kvelar {
 
 ExternalFeed::ExternalFeed(TForm1& form) : form_(form) {}
 ExternalFeed::~ExternalFeed() = default;
 
-void ExternalFeed::N38Click() {}
-void ExternalFeed::T6Timer() {}
+// The feed dialog is created by the program entry after the main window; it is wired to the window
+// on first use.
+TForm2* ExternalFeed::dialog()
+{
+    auto* dialog = dynamic_cast<TForm2*>(form_.Form2);
+    if (dialog && dialog != wired_) {
+        wired_ = dialog;
+        // The dialog's changes clear the "initial look" mark of the appearance menu.
+        dialog->onEdited = [this] { form_.N13->setChecked(false); };
+        if (!dialog->runGuarded)
+            dialog->runGuarded = [this](const std::function<void()>& handler) { form_.runGuarded(handler); };
+        if (!dialog->onCloseRequested)
+            dialog->onCloseRequested = [this, dialog] { form_.closeSecondary(dialog); };
+    }
+    return dialog;
+}
+
+void ExternalFeed::N38Click()
+{
+    TForm2* d = dialog();
+    if (!d)
+        return;
+    const std::string path = form_.ConfigFile.rowValue(31);
+    d->setExchangePath(path);
+    d->SpinEdit1->setValue(1);
+    form_.openSecondary(d);
+}
+
+void ExternalFeed::T6Timer()
+{
+    const TForm2* d = dialog();
+    const FeedSettings settings = d ? d->feedSettings() : FeedSettings{std::string(TForm2::kDesignedPath)};
+    const FeedStep step = feed_.tick(settings);
+    form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
+
+    switch (step.action) {
+    case FeedStep::Action::None:
+        if (step.report)
+            throw *step.report;
+        return;
+    case FeedStep::Action::EnableTalk:
+        form_.Talk->setEnabled(true);
+        return;
+    case FeedStep::Action::Speak:
+        form_.T6->setInterval(step.intervalMs);
+        form_.Talk->setEnabled(false);
+        // Pressing a button from the program runs its handler even while it is disabled.
+        form_.SpeakClick();
+        return;
+    }
+}
 
 } // namespace kvelar

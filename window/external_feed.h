@@ -3,9 +3,12 @@
 // The external-file feed of the Cpu\Cpu mode: the "Ре&дактор" menu item that opens the feed dialog
 // Form2, and the feed timer T6. TForm1 owns one ExternalFeed and forwards to it.
 
+#include "exchange_feed.h"
+
 namespace kvelar {
 
 class TForm1;
+class TForm2;
 
 class ExternalFeed {
 public:
@@ -14,11 +17,20 @@ public:
     ExternalFeed(const ExternalFeed&) = delete;
     ExternalFeed& operator=(const ExternalFeed&) = delete;
 
-    void N38Click(); // open the feed dialog
-    void T6Timer();  // feed tick
+    // Opens the feed dialog with the path of row 31 (key Adres) and the period 1. A settings file
+    // of fewer than 31 rows throws PlatformError::listIndex and the dialog does not open.
+    void N38Click();
+    // One feed tick: reads the exchange file into the window's LoadtxtCpuCpu, then lets Enter
+    // start a turn, or retimes T6 to the period and runs a turn at once. A failing file is
+    // reported (thrown) once, not at every tick.
+    void T6Timer();
 
 private:
+    TForm2* dialog();
+
     TForm1& form_;
+    ExchangeFeed feed_;
+    TForm2* wired_ = nullptr;
 };
 
 } // namespace kvelar

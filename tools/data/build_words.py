@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Build data/Base/Words.Dat from the topic sources in tools/data/words/.
+
+The sources are UTF-8 text in the very line form of Words.Dat:
+
+    KEY^reply;reply|delayed part;...        a main line
+    _KEY^reply;...                           a branch line of depth 1 (one '_' per level)
+    ПОКА.^Пока!;До встречи!;@                a farewell: the exit mark closes the program
+
+Lines that start with '#' are comments and empty lines only separate groups; neither goes into the
+base. Files named NN_topic.txt are joined in the order of their numbers, so the order of the files
+and of the lines inside them is the search order: the first key found in the user's line answers.
+
+The script checks the grammar, replays the program's matching rules on the typical input of every
+main line (and on the dialogues of probes.txt) to find keys that catch lines meant for others,
+prints statistics and writes the base in Windows-1251 with CR LF line ends.
+
+    build_words.py            check, report, write data/Base/Words.Dat
+    build_words.py --check    check and report only (exit status 1 on an error)
+    build_words.py --talk     check, then answer lines from stdin as the base would
+"""
+
+from __future__ import annotations
+
+import argparse
+import random
+import re
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+SOURCES = ROOT / "tools" / "data" / "words"
+PROBES = SOURCES / "probes.txt"
+TARGET = ROOT / "data" / "Base" / "Words.Dat"
+
+HEADER = "Kvelar: фразы и ответы"
+
+RESERVED = "^_;@|"
+END_MARKS = ".!?"
+
+# Keys of farewell phrases: the only keys allowed to carry the exit mark. Each is a whole phrase, so
+# a line only closes the program when the user really says goodbye.
+FAREWELLS = {
+    "ПОКА.", "ПОКА!", "ПОКА-ПОКА.", "ПОКА-ПОКА!", "ДО СВИДАНИЯ.", "ДО СВИДАНИЯ!",
+    "ДО ВСТРЕЧИ.", "ДО ВСТРЕЧИ!", "ДО ЗАВТРА.", "ДО ЗАВТРА!", "ПРОЩАЙ.", "ПРОЩАЙ!",
+    "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!",
+    "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!", "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!",
+    "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!", "ЧАО.", "ЧАО!",
+    "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!",
+}
+
+MIN_FRAGMENT = 4      # a main key without final punctuation shorter than this swallows too much
+MIN_BRANCH_KEY = 2
+SWALLOW_REPORT = 4    # report a fragment key found in the typical input of this many other keys
+
+# --- the program's text rules -------------------------------------------------------------------
+
+_LOWER = "abcdefghijklmnopqrstuvwxyzабвгдежзийклмнопрстуфхцчшщъыьэюяё"
+_UPPER = "ABCDEFGHIJKLMNOPQRSTUVWXYZАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁ"
+_UP = str.maketrans(_LOWER, _UPPER)
+
+
+def upper(s: str) -> str:
+    """Upper-casing as the program does it: Latin a-z, Cyrillic а-я, ё; nothing else."""
+    return s.translate(_UP)
+
+
+def normalise(line: str) -> str:
+    """The user's line as the program stores and compares it."""
+    if line and line[0] in "абвгдежзийклмнопрстуфхцчшщъыьэюяё":
+        line = upper(line[0]) + line[1:]
+    if line.endswith(","):
+        return line[:-1] + "."
+    if line.endswith(tuple(END_MARKS)):
+        return line
+    return line + "."
+
+
+def scan(fragment: str, line: str, start: int = 0) -> int:
+    """The fragment scan: one forward walk; a character that breaks a partial match is not
+    compared again with the fragment's first character. Returns the index after the match, or -1."""
+    m = 0
+    n = len(fragment)
+    for i in range(start, len(line)):
+        if upper(line[i]) == fragment[m]:
+            m += 1
+            if m == n:
+                return i + 1
+        else:
+            m = 0
+    return -1
+
+
+def words_of(key: str) -> list[str]:
+    return key.split(" ")
+
+
+def sequence_match(key: str, line: str) -> bool:
+    pos = 0
+    for word in words_of(key):
+        pos = scan(word, line, pos)
+        if pos < 0:
+            return False
+    return True
+
+
+# --- the base -----------------------------------------------------------------------------------
+
+@dataclass
+class Line:
+    depth: int
+    key: str
+    replies: list[tuple[str, str]]  # (text, delayed part or "")
+    exit: bool
+    source: str                     # file:line, for messages
+    raw: str = ""
+
+    @property
+    def fragment(self) -> bool:
+        return not self.key.endswith(tuple(END_MARKS))
+
+    def typical_input(self) -> str:
+        return normalise(self.key)
+
+
+@dataclass
+class Report:
+    errors: list[str] = field(default_factory=list)
+    warnings: list[str] = field(default_factory=list)
+
+    def error(self, where: str, text: str) -> None:
+        self.errors.append(f"{where}: {text}")
+
+    def warn(self, where: str, text: str) -> None:
+        self.warnings.append(f"{where}: {text}")
+
+
+def encodable(text: str) -> bool:
+    try:
+        text.encode("cp1251")
+    except UnicodeEncodeError:
+        return False
+    return True
+
+
+def check_text(text: str, what: str, where: str, rep: Report) -> None:
+    if not text:
+        rep.error(where, f"empty {what}")
+        return
+    bad = [c for c in text if c in RESERVED]
+    if bad:
+        rep.error(where, f"reserved character {''.join(bad)!r} inside {what}: {text!r}")
+    if text != text.strip() or "  " in text:
+        rep.error(where, f"stray spaces in {what}: {text!r}")
+    if not encodable(text):
+        odd = "".join(c for c in text if not encodable(c))
+        rep.error(where, f"{what} holds characters that 1251 cannot hold: {odd!r}")
+    if "\t" in text or "\r" in text:
+        rep.error(where, f"control character in {what}")
+
+
+def parse_line(raw: str, where: str, rep: Report) -> Line | None:
+    depth = len(raw) - len(raw.lstrip("_"))
+    body = raw[depth:]
+    if "^" not in body:
+        rep.error(where, "no '^' after the key")
+        return None
+    key, rest = body.split("^", 1)
+    check_text(key, "key", where, rep)
+    if key != upper(key):
+        rep.error(where, f"key is not upper-case: {key!r}")
+    exit_mark = rest.endswith("@")
+    if exit_mark:
+        rest = rest[:-1]
+    if not rest.endswith(";"):
+        rep.error(where, "the last reply does not end with ';'")
+        return None
+    replies = []
+    for chunk in rest[:-1].split(";"):
+        text, _, delayed = chunk.partition("|")
+        check_text(text, "reply", where, rep)
+        if "|" in chunk:
+            check_text(delayed, "delayed part", where, rep)
+        replies.append((text, delayed))
+    if exit_mark and depth:
+        rep.error(where, "exit mark on a branch line (it would never close the program)")
+    if exit_mark and key not in FAREWELLS:
+        rep.error(where, f"exit mark on a key that is not a farewell phrase: {key!r}")
+    if not exit_mark and depth == 0 and key in FAREWELLS:
+        rep.warn(where, f"farewell without the exit mark: {key!r}")
+    if depth == 0 and key.endswith(tuple(END_MARKS)) is False and len(key) < MIN_FRAGMENT:
+        rep.error(where, f"fragment key shorter than {MIN_FRAGMENT} characters: {key!r}")
+    if depth and len(key) < MIN_BRANCH_KEY:
+        rep.error(where, f"branch key shorter than {MIN_BRANCH_KEY} characters: {key!r}")
+    return Line(depth, key, replies, exit_mark, where, raw)
+
+
+def load_sources(rep: Report) -> list[Line]:
+    files = sorted(p for p in SOURCES.glob("*.txt") if re.match(r"\d\d_", p.name))
+    if not files:
+        rep.error(str(SOURCES), "no topic files NN_topic.txt")
+    lines: list[Line] = []
+    for path in files:
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if not raw.strip() or raw.startswith("#"):
+                continue
+            where = f"{path.name}:{number}"
+            line = parse_line(raw, where, rep)
+            if line is None:
+                continue
+            previous = lines[-1].depth if lines else -1
+            if line.depth and not lines:
+                rep.error(where, "branch line before any main line")
+            elif line.depth > previous + 1:
+                rep.error(where, f"depth {line.depth} line right after a line of depth {previous}")
+            lines.append(line)
+    return lines
+
+
+# --- the search, as the program runs it ---------------------------------------------------------
+
+class Engine:
+    """The reply search over the built base (without the long-line answer and learning)."""
+
+    def __init__(self, lines: list[Line], rng: random.Random | None = None):
+        self.lines = [None] + lines  # index 0 is the header line
+        self.depth = 0
+        self.answer = 0
+        self.rng = rng or random.Random(7)
+
+    def full_key(self, i: int) -> str:
+        line = self.lines[i]
+        return "_" * line.depth + line.key
+
+    def find(self, user: str) -> int:
+        """Index of the line that answers the normalised user line, 0 when none does; moves the
+        branch context as the program does."""
+        if self.depth >= 1:
+            i = self.answer
+            while True:
+                i += 1
+                if i >= len(self.lines) or self.lines[i].depth == 0:
+                    self.answer = i
+                    self.depth = 0
+                    break
+                line = self.lines[i]
+                if line.depth != self.depth:
+                    continue
+                if scan(line.key, user) >= 0:
+                    self.answer = i
+                    self.depth += 1
+                    return i
+        for i in range(1, len(self.lines)):
+            if scan(self.full_key(i), user) >= 0:
+                return self._answered(i)
+        for i in range(1, len(self.lines)):
+            if sequence_match(self.full_key(i), user):
+                return self._answered(i)
+        return 0
+
+    def _answered(self, i: int) -> int:
+        self.answer = i
+        self.depth = 1
+        return i
+
+    def reply(self, user: str) -> tuple[int, str, str]:
+        i = self.find(user)
+        if not i:
+            return 0, "", ""
+        text, delayed = self.rng.choice(self.lines[i].replies)
+        return i, text, delayed
+
+
+def check_shadowing(lines: list[Line], rep: Report) -> None:
+    """Every main line must answer its own typical input; report the keys that swallow others."""
+    engine = Engine(lines)
+    seen: dict[str, str] = {}
+    for line in lines:
+        if line.depth:
+            continue
+        if line.key in seen:
+            rep.error(line.source, f"key {line.key!r} repeats {seen[line.key]}: it never answers")
+            continue
+        seen[line.key] = line.source
+    for index, line in enumerate(lines, 1):
+        if line.depth:
+            continue
+        engine.depth = 0
+        got = engine.find(line.typical_input())
+        if got != index:
+            other = engine.lines[got] if got else None
+            who = f"{other.key!r} ({other.source})" if other else "nothing"
+            rep.warn(line.source, f"{line.key!r}: its own input {line.typical_input()!r} is answered by {who}")
+    keys = {l.key for l in lines}
+    for line in lines:
+        if "Ё" in line.key and line.key.replace("Ё", "Е") not in keys:
+            rep.warn(line.source, f"key {line.key!r} has Ё, which people often type as Е,"
+                     " and no twin with Е")
+    mains = [l for l in lines if not l.depth]
+    for line in mains:
+        if not line.fragment:
+            continue
+        caught = [o.key for o in mains if o is not line and scan(line.key, o.typical_input()) >= 0]
+        if len(caught) >= SWALLOW_REPORT:
+            rep.warn(line.source, f"fragment {line.key!r} is found in {len(caught)} other keys: "
+                     + ", ".join(caught[:8]) + (" ..." if len(caught) > 8 else ""))
+
+
+def check_leaks(lines: list[Line], rep: Report) -> None:
+    """After a depth-1 line answers, every depth-2 line below it up to the end of the block is tried
+    on the next user line, not only its own continuations. Report a continuation of a later
+    sibling that would answer its own key in the context of an earlier sibling."""
+    for i, first in enumerate(lines):
+        if first.depth != 1:
+            continue
+        # Childless siblings written one after another share the continuations that follow
+        # them; a continuation beyond another group of continuations belongs to someone else.
+        seen_group = crossed = False
+        tried: list[Line] = []
+        for later in lines[i + 1:]:
+            if later.depth == 0:
+                break
+            if later.depth == 1:
+                crossed = crossed or seen_group
+                continue
+            if later.depth != 2:
+                continue
+            seen_group = True
+            if crossed:
+                probe = normalise(later.key)
+                if not any(scan(t.key, probe) >= 0 for t in tried):
+                    rep.warn(later.source, f"continuation {later.key!r} may answer after {first.key!r}"
+                             f" ({first.source}), which is not its parent")
+            tried.append(later)
+
+
+def check_probes(lines: list[Line], rep: Report) -> tuple[int, int]:
+    """probes.txt: dialogues of '> user line' and '= expected key' ('= -' for no answer from the
+    base), separated by empty lines; branch context runs on within a dialogue."""
+    if not PROBES.exists():
+        return 0, 0
+    engine = Engine(lines)
+    total = passed = 0
+    user = None
+    for number, raw in enumerate(PROBES.read_text(encoding="utf-8").splitlines(), 1):
+        raw = raw.rstrip()
+        where = f"{PROBES.name}:{number}"
+        if not raw:
+            engine.depth = 0
+            engine.answer = 0
+            continue
+        if raw.startswith("#"):
+            continue
+        if raw.startswith("> "):
+            user = normalise(raw[2:])
+            got = engine.find(user)
+            got_key = ("_" * engine.lines[got].depth + engine.lines[got].key) if got else "-"
+            continue
+        if raw.startswith("= ") and user is not None:
+            total += 1
+            expected = raw[2:]
+            if expected == got_key:
+                passed += 1
+            else:
+                rep.warn(where, f"{user!r} is answered by {got_key!r}, expected {expected!r}")
+            user = None
+            continue
+        rep.error(where, f"unreadable probe line: {raw!r}")
+    return passed, total
+
+
+# --- output -------------------------------------------------------------------------------------
+
+def statistics(lines: list[Line]) -> str:
+    mains = [l for l in lines if l.depth == 0]
+    branches = [l for l in lines if l.depth]
+    replies = sum(len(l.replies) for l in lines)
+    main_replies = sum(len(l.replies) for l in mains)
+    delayed = sum(1 for l in lines for _, d in l.replies if d)
+    threads = deep = 0
+    for i, line in enumerate(lines):
+        if line.depth == 0 and i + 1 < len(lines) and lines[i + 1].depth == 1:
+            threads += 1
+            j = i + 1
+            while j < len(lines) and lines[j].depth:
+                if lines[j].depth >= 2:
+                    deep += 1
+                    break
+                j += 1
+    fragments = sum(1 for l in mains if l.fragment)
+    exits = sum(1 for l in lines if l.exit)
+    return "\n".join([
+        f"main lines:        {len(mains)} ({fragments} fragment keys, {len(mains) - fragments} whole phrases)",
+        f"branch lines:      {len(branches)} (depth 1: {sum(1 for l in branches if l.depth == 1)},"
+        f" depth 2+: {sum(1 for l in branches if l.depth >= 2)})",
+        f"threads:           {threads} ({deep} reach depth 2)",
+        f"replies:           {replies} ({main_replies / max(len(mains), 1):.2f} per main line,"
+        f" {replies / max(len(lines), 1):.2f} per line)",
+        f"delayed parts:     {delayed} ({100 * delayed / max(replies, 1):.1f} % of replies)",
+        f"exit lines:        {exits}",
+    ])
+
+
+def write_base(lines: list[Line]) -> None:
+    text = "\r\n".join([HEADER] + [l.raw for l in lines]) + "\r\n"
+    data = text.encode("cp1251")
+    TARGET.parent.mkdir(parents=True, exist_ok=True)
+    tmp = TARGET.with_suffix(".tmp")
+    tmp.write_bytes(data)
+    tmp.replace(TARGET)
+
+
+def talk(lines: list[Line]) -> None:
+    engine = Engine(lines, random.Random())
+    for raw in sys.stdin:
+        raw = raw.rstrip("\n")
+        if not raw:
+            continue
+        user = normalise(raw)
+        i, text, delayed = engine.reply(user)
+        print(f"USER: {user}")
+        if i:
+            line = engine.lines[i]
+            print(f"BOT:  {text}" + (f"   [потом: {delayed}]" if delayed else "")
+                  + f"   <{'_' * line.depth}{line.key}>")
+            if line.exit and line.depth == 0:
+                print("(конец)")
+                return
+        else:
+            print("BOT:  --- (ответ из запасных списков)")
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="check only, write nothing")
+    parser.add_argument("--talk", action="store_true", help="answer lines from stdin")
+    parser.add_argument("--quiet", action="store_true", help="print errors and statistics only")
+    args = parser.parse_args()
+
+    rep = Report()
+    lines = load_sources(rep)
+    check_shadowing(lines, rep)
+    check_leaks(lines, rep)
+    passed, total = check_probes(lines, rep)
+
+    if args.talk:
+        talk(lines)
+        return 0
+    if not args.quiet:
+        for w in rep.warnings:
+            print("warning:", w)
+    for e in rep.errors:
+        print("error:", e)
+    print(statistics(lines))
+    if total:
+        print(f"probes:            {passed} of {total} answered as expected")
+    print(f"warnings:          {len(rep.warnings)}")
+    if rep.errors:
+        print(f"{len(rep.errors)} error(s); {TARGET.relative_to(ROOT)} not written")
+        return 1
+    if not args.check:
+        write_base(lines)
+        print(f"written:           {TARGET.relative_to(ROOT)} ({TARGET.stat().st_size} bytes)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

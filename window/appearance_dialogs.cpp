@@ -13,7 +13,8 @@ std::optional<QColor> StandardAppearanceDialogs::pickColor(QWidget* parent, cons
     return picked;
 }
 
-std::optional<QFont> StandardAppearanceDialogs::pickFont(QWidget* parent, const QFont& initial, int fixedPointSize)
+std::optional<QFont> StandardAppearanceDialogs::pickFont(
+    QWidget* parent, const QFont& initial, int fixedPointSize)
 {
     bool ok = false;
     const QFont picked = QFontDialog::getFont(&ok, initial, parent);

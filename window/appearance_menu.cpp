@@ -30,7 +30,9 @@ void applySizeAndStyle(QTextEdit* display, const QFont& font)
 
 } // namespace
 
-AppearanceMenu::AppearanceMenu(TForm1& form) : form_(form), dialogs_(std::make_unique<StandardAppearanceDialogs>())
+AppearanceMenu::AppearanceMenu(TForm1& form)
+    : form_(form)
+    , dialogs_(std::make_unique<StandardAppearanceDialogs>())
 {
 }
 
@@ -76,7 +78,7 @@ void AppearanceMenu::N9Click()
     form_.N13->setChecked(false);
     // Three pickers, one per button, each preset with the colour now held; a cancel skips only its
     // own button.
-    for (QToolButton* button : {form_.Speak, form_.Cancel, form_.EnRus})
+    for (QToolButton* button : { form_.Speak, form_.Cancel, form_.EnRus })
         if (auto color = pickColor(form_.ColorDialog1))
             TForm1::setCaptionColor(button, *color);
 }
@@ -154,7 +156,7 @@ void AppearanceMenu::N13Click()
     inputFont.setItalic(false);
     form_.Input->setFont(inputFont);
 
-    for (QToolButton* button : {form_.Speak, form_.Cancel, form_.EnRus})
+    for (QToolButton* button : { form_.Speak, form_.Cancel, form_.EnRus })
         TForm1::setCaptionColor(button, Qt::black);
     form_.ColorDialog1 = form_.ColorDialog2 = form_.ColorDialog3 = QColor(Qt::black);
 

@@ -20,24 +20,24 @@ public:
     AppearanceMenu(const AppearanceMenu&) = delete;
     AppearanceMenu& operator=(const AppearanceMenu&) = delete;
 
-    void N6Click();        // main background colour
-    void N21Click();       // dialogue display background
-    void N16Click();       // input line background
-    void N9Click();        // button caption colour
-    void User1Click();     // user's line colour
-    void Cpu1Click();      // bot's line colour
+    void N6Click(); // main background colour
+    void N21Click(); // dialogue display background
+    void N16Click(); // input line background
+    void N9Click(); // button caption colour
+    void User1Click(); // user's line colour
+    void Cpu1Click(); // bot's line colour
     void Mystring2Click(); // input line text colour
-    void User2Click();     // user's font
-    void Cpu2Click();      // bot's font
+    void User2Click(); // user's font
+    void Cpu2Click(); // bot's font
     void Mystring1Click(); // input line font
-    void N13Click();       // restore the initial look
+    void N13Click(); // restore the initial look
 
     // The pickers the handlers open; the standard dialogs unless replaced (tests).
     void setDialogs(std::unique_ptr<AppearanceDialogs> dialogs);
 
     // The initial look.
     static constexpr int kInitialBackground = 12632256; // silver
-    static constexpr int kInputFontSize = 8;            // the only size offered for the input line
+    static constexpr int kInputFontSize = 8; // the only size offered for the input line
 
 private:
     std::optional<QColor> pickColor(QColor& held);

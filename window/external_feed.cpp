@@ -10,7 +10,10 @@
 
 namespace kvelar {
 
-ExternalFeed::ExternalFeed(TForm1& form) : form_(form) {}
+ExternalFeed::ExternalFeed(TForm1& form)
+    : form_(form)
+{
+}
 ExternalFeed::~ExternalFeed() = default;
 
 // The feed dialog is created by the program entry after the main window; it is wired to the window
@@ -44,7 +47,7 @@ void ExternalFeed::N38Click()
 void ExternalFeed::T6Timer()
 {
     const TForm2* d = dialog();
-    const FeedSettings settings = d ? d->feedSettings() : FeedSettings{std::string(TForm2::kDesignedPath)};
+    const FeedSettings settings = d ? d->feedSettings() : FeedSettings { std::string(TForm2::kDesignedPath) };
     const FeedStep step = feed_.tick(settings);
     form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
 

@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <algorithm>
 #include <string>
 
@@ -24,8 +23,7 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-template <typename W>
-W* named(W* widget, const char* name)
+template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -70,7 +68,8 @@ QString historyText(std::string bytes)
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : SecondaryWindow(parent)
+TForm3::TForm3(QWidget* parent)
+    : SecondaryWindow(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(u"О программе"_s);
@@ -78,7 +77,7 @@ TForm3::TForm3(QWidget* parent) : SecondaryWindow(parent)
     setCursor(Qt::ArrowCursor);
     fillSilver(this, QPalette::Window);
 
-    TabControl1 = panel(this, "TabControl1", {0, 0, 377, 153});
+    TabControl1 = panel(this, "TabControl1", { 0, 0, 377, 153 });
     Bevel1 = named(new QFrame(TabControl1), "Bevel1");
     Bevel1->setFrameShape(QFrame::Box);
     Bevel1->setFrameShadow(QFrame::Sunken);
@@ -120,7 +119,7 @@ TForm3::TForm3(QWidget* parent) : SecondaryWindow(parent)
     Button2->setGeometry(187, 120, 185, 25);
     Button2->setCursor(Qt::PointingHandCursor);
 
-    TabControl2 = panel(this, "TabControl2", {1, 151, 376, 148});
+    TabControl2 = panel(this, "TabControl2", { 1, 151, 376, 148 });
     Memo1 = named(new QPlainTextEdit(TabControl2), "Memo1");
     Memo1->setGeometry(3, 4, 370, 140);
     Memo1->setReadOnly(true);

@@ -13,7 +13,6 @@
 #include <QShowEvent>
 #include <QString>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -60,14 +59,14 @@ TEST_F(AboutBoxTest, ControlsAsDesigned)
         QRect geometry;
     };
     const Case cases[] = {
-        {form.TabControl1, "TabControl1", {0, 0, 377, 153}},
-        {form.Label2, "Label2", {44, 8, 105, 14}},
-        {form.Inform, "Inform", {6, 24, 179, 108}},
-        {form.Label1, "Label1", {187, 9, 182, 82}},
-        {form.Button1, "Button1", {187, 96, 185, 25}},
-        {form.Button2, "Button2", {187, 120, 185, 25}},
-        {form.TabControl2, "TabControl2", {1, 151, 376, 148}},
-        {form.Memo1, "Memo1", {3, 4, 370, 140}},
+        { form.TabControl1, "TabControl1", { 0, 0, 377, 153 } },
+        { form.Label2, "Label2", { 44, 8, 105, 14 } },
+        { form.Inform, "Inform", { 6, 24, 179, 108 } },
+        { form.Label1, "Label1", { 187, 9, 182, 82 } },
+        { form.Button1, "Button1", { 187, 96, 185, 25 } },
+        { form.Button2, "Button2", { 187, 120, 185, 25 } },
+        { form.TabControl2, "TabControl2", { 1, 151, 376, 148 } },
+        { form.Memo1, "Memo1", { 3, 4, 370, 140 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +94,7 @@ TEST_F(AboutBoxTest, PhotoIsLoadedAndStretched)
 
 TEST_F(AboutBoxTest, MissingOrBrokenPhotoIsReportedAndLeavesAnEmptyPicture)
 {
-    for (const char* content : {static_cast<const char*>(nullptr), "not a bitmap"}) {
+    for (const char* content : { static_cast<const char*>(nullptr), "not a bitmap" }) {
         SCOPED_TRACE(content ? content : "missing");
         if (content)
             dir.write("Images/Foto.bmp", content);

@@ -15,10 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,12 +32,15 @@ std::string configWithAdres(const std::string& adres1251)
     return text + "Adres=" + adres1251 + "\r\n";
 }
 
-std::string u8to1251(const char* utf8) { return cp1251::fromUtf8(utf8); }
+std::string u8to1251(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
 struct FeedDialogTest : ::testing::Test {
     test::TempWorkDir dir;
     SettingsList config;
-    TForm2 form{config};
+    TForm2 form { config };
     int closes = 0;
     int edits = 0;
     std::vector<std::string> errors;
@@ -68,14 +69,14 @@ TEST_F(FeedDialogTest, ControlsAsDesigned)
         QRect geometry;
     };
     const Case cases[] = {
-        {form.GroupBox1, "GroupBox1", {8, 8, 289, 57}},
-        {form.Edit1, "Edit1", {8, 24, 273, 21}},
-        {form.GroupBox2, "GroupBox2", {8, 72, 289, 73}},
-        {form.RB1, "RB1", {16, 16, 177, 17}},
-        {form.RB2, "RB2", {16, 37, 129, 17}},
-        {form.SpinEdit1, "SpinEdit1", {145, 34, 44, 22}},
-        {form.Button1, "Button1", {77, 152, 75, 25}},
-        {form.Button2, "Button2", {154, 152, 75, 25}},
+        { form.GroupBox1, "GroupBox1", { 8, 8, 289, 57 } },
+        { form.Edit1, "Edit1", { 8, 24, 273, 21 } },
+        { form.GroupBox2, "GroupBox2", { 8, 72, 289, 73 } },
+        { form.RB1, "RB1", { 16, 16, 177, 17 } },
+        { form.RB2, "RB2", { 16, 37, 129, 17 } },
+        { form.SpinEdit1, "SpinEdit1", { 145, 34, 44, 22 } },
+        { form.Button1, "Button1", { 77, 152, 75, 25 } },
+        { form.Button2, "Button2", { 154, 152, 75, 25 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +134,7 @@ TEST_F(FeedDialogTest, PeriodTextThatIsNoWholeNumberCountsAsOne)
     struct Case {
         const char* text;
         int expected;
-    } const cases[] = {{"7", 7}, {"36000", 36000}, {"", 1}, {"0", 1}};
+    } const cases[] = { { "7", 7 }, { "36000", 36000 }, { "", 1 }, { "0", 1 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         form.SpinEdit1->findChild<QLineEdit*>()->setText(QString::fromLatin1(c.text));

@@ -6,19 +6,27 @@
 #include "exchange_feed.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace kvelar {
 namespace {
 
 using Action = FeedStep::Action;
 
-std::string cp(const char* utf8) { return cp1251::fromUtf8(utf8); }
+std::string cp(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
-FeedSettings onEnter(std::string path) { return {std::move(path), FeedWay::OnEnter, 1}; }
-FeedSettings onTimer(std::string path, int seconds) { return {std::move(path), FeedWay::OnTimer, seconds}; }
+FeedSettings onEnter(std::string path)
+{
+    return { std::move(path), FeedWay::OnEnter, 1 };
+}
+FeedSettings onTimer(std::string path, int seconds)
+{
+    return { std::move(path), FeedWay::OnTimer, seconds };
+}
 
 TEST(ExchangeFeed, EnterFeedingReadsTheFileAndLetsEnterStartATurn)
 {
@@ -41,7 +49,7 @@ TEST(ExchangeFeed, TimerFeedingSpeaksAtOnceAndRetimesToThePeriod)
     struct Case {
         int seconds;
         int intervalMs;
-    } const cases[] = {{1, 1000}, {5, 5000}, {36000, 36'000'000}, {0, 1000}, {99999, 36'000'000}};
+    } const cases[] = { { 1, 1000 }, { 5, 5000 }, { 36000, 36'000'000 }, { 0, 1000 }, { 99999, 36'000'000 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         const FeedStep step = feed.tick(onTimer("Txt.Dat", c.seconds));
@@ -59,8 +67,9 @@ TEST(ExchangeFeed, EveryTickSeesTheFileAsItIsNowInEitherForm)
     EXPECT_EQ(feed.firstLine(), cp("Первая"));
 
     // Another program rewrites it as RTF; the name is found without regard to letter case.
-    dir.write("Txt.Dat", "{\\rtf1\\ansi\\ansicpg1251 {\\fonttbl{\\f0 Arial;}}\\f0 \\'c2\\'f2\\'ee\\'f0\\'e0\\'ff\\par "
-                         "next\\par}");
+    dir.write("Txt.Dat",
+        "{\\rtf1\\ansi\\ansicpg1251 {\\fonttbl{\\f0 Arial;}}\\f0 \\'c2\\'f2\\'ee\\'f0\\'e0\\'ff\\par "
+        "next\\par}");
     feed.tick(onEnter("TXT.DAT"));
     EXPECT_EQ(feed.firstLine(), cp("Вторая"));
 
@@ -85,16 +94,16 @@ TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
         Action action;
     };
     const Tick ticks[] = {
-        {"file gone", [] {}, "a.txt", true, Action::None},
-        {"still gone", [] {}, "a.txt", false, Action::None},
-        {"still gone again", [] {}, "a.txt", false, Action::None},
-        {"other missing path", [] {}, "b.txt", true, Action::None},
-        {"back to the first path", [] {}, "a.txt", true, Action::None},
-        {"file back", [&] { dir.write("a.txt", "again\r\n"); }, "a.txt", false, Action::Speak},
-        {"gone after a good read", [&] { std::filesystem::remove(dir.path() / "a.txt"); }, "a.txt", true,
-            Action::None},
-        {"a folder is no file", [&] { std::filesystem::create_directory(dir.path() / "a.txt"); }, "a.txt",
-            false, Action::None},
+        { "file gone", [] {}, "a.txt", true, Action::None },
+        { "still gone", [] {}, "a.txt", false, Action::None },
+        { "still gone again", [] {}, "a.txt", false, Action::None },
+        { "other missing path", [] {}, "b.txt", true, Action::None },
+        { "back to the first path", [] {}, "a.txt", true, Action::None },
+        { "file back", [&] { dir.write("a.txt", "again\r\n"); }, "a.txt", false, Action::Speak },
+        { "gone after a good read", [&] { std::filesystem::remove(dir.path() / "a.txt"); }, "a.txt", true,
+            Action::None },
+        { "a folder is no file", [&] { std::filesystem::create_directory(dir.path() / "a.txt"); }, "a.txt",
+            false, Action::None },
     };
     for (const Tick& t : ticks) {
         SCOPED_TRACE(t.what);
@@ -102,8 +111,9 @@ TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
         const FeedStep step = feed.tick(onTimer(t.path, 3));
         EXPECT_EQ(step.action, t.action);
         EXPECT_EQ(step.report.has_value(), t.reported);
-        if (step.report)
+        if (step.report) {
             EXPECT_EQ(std::string(step.report->what()), "Cannot open file " + t.path);
+        }
     }
     // A failed tick loads nothing: the buffer still holds the last good read.
     EXPECT_EQ(feed.firstLine(), "again");
@@ -114,30 +124,31 @@ TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
 struct Host : DialogueHost {
     std::vector<std::pair<Speaker, std::string>> shown;
     void showLine(Speaker s, const std::string& text) override { shown.emplace_back(s, text); }
-    void removeLastShownLine() override {}
-    void setBusyCursor(bool) override {}
-    void clearInput() override {}
-    void setTimerEnabled(TimerId, bool) override {}
-    void setTimerInterval(TimerId, int) override {}
+    void removeLastShownLine() override { }
+    void setBusyCursor(bool) override { }
+    void clearInput() override { }
+    void setTimerEnabled(TimerId, bool) override { }
+    void setTimerInterval(TimerId, int) override { }
 };
 struct FixedClock : Clock {
     std::string date() const override { return "17.12.2026"; }
     std::string time() const override { return "12:00:00"; }
 };
 struct FirstRandom : RandomSource {
-    void reseed() override {}
+    void reseed() override { }
     int below(int) override { return 0; }
 };
 struct Silence : SoundOutput {
-    void play(std::string_view) override {}
+    void play(std::string_view) override { }
 };
 
 TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
 {
     test::TempWorkDir dir;
-    dir.write("Base/Words.Dat", cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\nДЕЛА^Хорошо, спасибо.;\r\nПОГОДА^Солнечно.;\r\n"));
-    for (const char* stock : {"W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat",
-             "Pause.Dat", "Begin.dat", "Collection.Dat"})
+    dir.write("Base/Words.Dat",
+        cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\nДЕЛА^Хорошо, спасибо.;\r\nПОГОДА^Солнечно.;\r\n"));
+    for (const char* stock : { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
+             "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat" })
         dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
     Host host;
     FixedClock clock;
@@ -151,7 +162,8 @@ TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
     struct Round {
         const char* phrase;
         const char* reply;
-    } const rounds[] = {{"Привет", "Здравствуй!"}, {"Как дела", "Хорошо, спасибо."}, {"Какая погода", "Солнечно."}};
+    } const rounds[] = { { "Привет", "Здравствуй!" }, { "Как дела", "Хорошо, спасибо." },
+        { "Какая погода", "Солнечно." } };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.phrase);
         // The other side writes plain text, a leftover second line included.

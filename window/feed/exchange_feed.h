@@ -30,9 +30,9 @@ struct FeedSettings {
 
 struct FeedStep {
     enum class Action {
-        None,       // the file could not be read: nothing changes, no turn
+        None, // the file could not be read: nothing changes, no turn
         EnableTalk, // Enter feeding: enable Talk; the interval stays
-        Speak,      // timer feeding: set the interval, disable Talk, press Speak
+        Speak, // timer feeding: set the interval, disable Talk, press Speak
     };
     Action action = Action::None;
     int intervalMs = 0; // for Speak: the timer's new interval

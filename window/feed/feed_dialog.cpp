@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-
 #include <algorithm>
 
 namespace kvelar {
@@ -21,8 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name)
+template <typename W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -43,7 +41,8 @@ QString fromProgram(const std::string& text1251)
 } // namespace
 
 TForm2::TForm2(SettingsList& configFile, QWidget* parent)
-    : SecondaryWindow(parent), configFile_(configFile)
+    : SecondaryWindow(parent)
+    , configFile_(configFile)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(u"Редактор"_s);
@@ -86,8 +85,14 @@ TForm2::TForm2(SettingsList& configFile, QWidget* parent)
 
     // Program changes run the handlers as user changes would (the restore of the initial look and
     // the opening of the dialog rely on it).
-    connect(RB1, &QRadioButton::toggled, this, [this](bool on) { if (on) RB1Click(); });
-    connect(RB2, &QRadioButton::toggled, this, [this](bool on) { if (on) RB2Click(); });
+    connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RB1Click();
+    });
+    connect(RB2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RB2Click();
+    });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     connect(SpinEdit1, &QSpinBox::textChanged, this, [this] { SpinEdit1Change(); });
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });

@@ -1,0 +1,377 @@
+// The data an installation ships (data/): every file is there under the name the program spells,
+// every text is clean Windows-1251 that the program reads as intended, the phrase base keeps its
+// grammar, and a first conversation through the engine is answered from the base.
+
+#include "codepage.h"
+#include "dialogue.h"
+#include "line_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvelar::Lines;
+namespace cp1251 = kvelar::cp1251;
+
+const fs::path kData = KVELAR_DATA_DIR;
+
+std::string w(std::string_view utf8) { return cp1251::fromUtf8(utf8); }
+std::string u(std::string_view cp) { return cp1251::toUtf8(cp); }
+
+std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// The lines as the program reads them: RTF or plain text, whichever the file holds.
+Lines readLines(const fs::path& p)
+{
+    Lines lines = kvelar::text::parse(readBytes(p));
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+bool isReserved(char c) { return c == '^' || c == '_' || c == ';' || c == '@' || c == '|'; }
+
+bool hasReserved(std::string_view s) { return std::any_of(s.begin(), s.end(), isReserved); }
+
+// Stock lists and the least number of lines each must offer.
+struct StockList {
+    const char* name;
+    int minimum;
+};
+const StockList kStockLists[] = {
+    { "W1.Dat", 300 },       { "W2.Dat", 300 },   { "X.Dat", 40 },
+    { "Povtor.Dat", 30 },    { "BigString.Dat", 30 },
+    { "CPUpvt.dat", 30 },
+    { "AI.dat", 51 }, // its first line is never drawn: 50 remarks below a title line
+    { "Pause.Dat", 50 },     { "Begin.dat", 30 },
+};
+
+// Every text file the program reads, relative to the data folder.
+std::vector<std::string> textFiles()
+{
+    std::vector<std::string> files = { "Base/Words.Dat", "Base/dictionary.dat", "ReadMe.Txt" };
+    for (const auto& s : kStockLists)
+        files.push_back(std::string("Base/") + s.name);
+    return files;
+}
+
+TEST(ShippedData, EveryFileIsThereUnderItsOwnName)
+{
+    // Exact letter case: an installation copied to a case-sensitive file system keeps the
+    // names as shipped, and so must the repository.
+    std::vector<std::string> files = textFiles();
+    for (const char* name : { "Base/Collection.Dat", "Base/Log.Quoran", "Sound/KeyBoard.wav",
+                              "Sound/Button1.wav", "Sound/Button2.wav", "Sound/Button3.wav",
+                              "Sound/CpuSound.wav", "Sound/Close.wav", "Images/Foto.bmp" })
+        files.emplace_back(name);
+    for (const auto& f : files)
+        EXPECT_TRUE(fs::is_regular_file(kData / f)) << f << " is missing";
+    // The abuse records and the log start empty: they hold what happens on the user's machine.
+    for (const char* f : { "Base/Collection.Dat", "Base/Log.Quoran" }) {
+        if (fs::is_regular_file(kData / f)) {
+            EXPECT_EQ(fs::file_size(kData / f), 0u) << f;
+        }
+    }
+}
+
+TEST(ShippedData, TextFilesAreCleanWindows1251WithCrLf)
+{
+    for (const auto& f : textFiles()) {
+        SCOPED_TRACE(f);
+        const std::string bytes = readBytes(kData / f);
+        ASSERT_FALSE(bytes.empty());
+        // A file saved as UTF-8 by mistake would show as mojibake in the window.
+        EXPECT_FALSE(cp1251::looksLikeUtf8Text(bytes)) << "UTF-8, not Windows-1251";
+        if (kvelar::text::isRtf(bytes))
+            continue; // the RTF reader owns its own escapes; the lines are checked below
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == '\r') {
+                EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "lone CR at byte " << i;
+            } else if (c == '\n') {
+                EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
+            } else {
+                EXPECT_FALSE((c < 0x20 && c != '\t') || c == 0x7F) << "control byte " << int(c) << " at " << i;
+                EXPECT_NE(c, 0x98) << "byte 0x98 (no character in 1251) at " << i;
+            }
+        }
+        EXPECT_TRUE(bytes.ends_with("\r\n")) << "last line has no line break";
+    }
+}
+
+TEST(ShippedData, StockListsAreLongEnoughAndHoldOnlyWholeLines)
+{
+    for (const auto& s : kStockLists) {
+        SCOPED_TRACE(s.name);
+        const Lines lines = readLines(kData / "Base" / s.name);
+        EXPECT_GE(static_cast<int>(lines.size()), s.minimum);
+        std::set<std::string> seen;
+        for (const auto& line : lines) {
+            EXPECT_FALSE(line.empty()) << "empty line: the bot would say nothing";
+            // A reserved character would make the line unlearnable and split it when the bot's
+            // words are stored in the phrase base.
+            EXPECT_FALSE(hasReserved(line)) << u(line);
+            EXPECT_TRUE(seen.insert(cp1251::upper(line)).second) << "twice: " << u(line);
+        }
+    }
+}
+
+TEST(ShippedData, DictionaryHoldsUniqueLowerCaseWords)
+{
+    const Lines words = readLines(kData / "Base/dictionary.dat");
+    EXPECT_GE(words.size(), 3000u);
+    std::set<std::string> seen;
+    for (const auto& word : words) {
+        SCOPED_TRACE(u(word));
+        EXPECT_FALSE(word.empty());
+        // F5 appends the rest of the entry in lower case anyway; a capital in the file would
+        // still show in the status bar as a different word.
+        EXPECT_EQ(cp1251::lower(word), word);
+        EXPECT_TRUE(std::all_of(word.begin(), word.end(),
+                                [](char c) { return cp1251::isCyrillicLower(c) || c == '-'; }));
+        EXPECT_TRUE(seen.insert(word).second) << "twice";
+    }
+    // Completion offers the first entry that fits, so the commonest words must come first.
+    ASSERT_GE(words.size(), 10u);
+    const std::vector<std::string> head(words.begin(), words.begin() + 10);
+    for (const char* common : { "и", "в", "не", "на", "я" })
+        EXPECT_NE(std::find(head.begin(), head.end(), w(common)), head.end()) << common;
+}
+
+// --- The phrase base -----------------------------------------------------------------------------
+
+struct PhraseLine {
+    int index;
+    int depth;
+    std::string key;             // after the leading '_'
+    std::vector<std::string> replies; // each with its delayed part, if any, after '|'
+    bool exitMark;
+};
+
+// Checks one line of Words.Dat against the grammar and splits it. Failures name the line.
+PhraseLine parsePhraseLine(int index, const std::string& line)
+{
+    SCOPED_TRACE("line " + std::to_string(index) + ": " + u(line));
+    PhraseLine p { index, 0, {}, {}, false };
+    EXPECT_FALSE(line.empty());
+    while (p.depth < static_cast<int>(line.size()) && line[p.depth] == '_')
+        ++p.depth;
+    const auto caret = line.find('^');
+    if (caret == std::string::npos) {
+        ADD_FAILURE() << "no '^': the line has no key";
+        return p;
+    }
+    p.key = line.substr(p.depth, caret - p.depth);
+    EXPECT_FALSE(p.key.empty()) << "empty key";
+    EXPECT_FALSE(hasReserved(p.key)) << "reserved character in the key";
+    // The search compares keys with the upper-cased user line: a lower-case letter never matches.
+    EXPECT_EQ(cp1251::upper(p.key), p.key) << "key not upper-cased";
+
+    std::string rest = line.substr(caret + 1);
+    if (!rest.empty() && rest.back() == '@') {
+        p.exitMark = true;
+        rest.pop_back();
+    }
+    EXPECT_FALSE(rest.empty()) << "no replies";
+    EXPECT_TRUE(rest.ends_with(';')) << "the last reply does not end with ';'";
+    std::size_t start = 0;
+    for (auto end = rest.find(';'); end != std::string::npos; end = rest.find(';', start)) {
+        std::string reply = rest.substr(start, end - start);
+        start = end + 1;
+        const auto bar = reply.find('|');
+        const std::string text = reply.substr(0, bar);
+        const std::string delayed = bar == std::string::npos ? std::string() : reply.substr(bar + 1);
+        EXPECT_FALSE(text.empty()) << "empty reply";
+        EXPECT_FALSE(hasReserved(text)) << "reserved character in reply: " << u(reply);
+        if (bar != std::string::npos) {
+            EXPECT_FALSE(delayed.empty()) << "empty delayed part: " << u(reply);
+            EXPECT_FALSE(hasReserved(delayed)) << "reserved character in delayed part: " << u(reply);
+        }
+        p.replies.push_back(reply);
+    }
+    EXPECT_EQ(start, rest.size()) << "text after the last ';'";
+    return p;
+}
+
+std::vector<PhraseLine> phraseBase()
+{
+    const Lines lines = readLines(kData / "Base/Words.Dat");
+    std::vector<PhraseLine> out;
+    for (int i = 1; i < static_cast<int>(lines.size()); ++i)
+        out.push_back(parsePhraseLine(i, lines[i]));
+    return out;
+}
+
+TEST(ShippedPhraseBase, FollowsTheGrammar)
+{
+    const auto base = phraseBase();
+    ASSERT_FALSE(base.empty()) << "Words.Dat holds no phrases";
+    // Depths reached in the current block; the main line counts as depth 0.
+    std::set<int> reached;
+    for (const auto& p : base) {
+        SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
+        if (p.depth == 0) {
+            reached = { 0 };
+        } else {
+            // A branch line answers only after a line one level up in its block has answered.
+            EXPECT_TRUE(reached.count(p.depth - 1)) << "branch line of depth " << p.depth
+                                                    << " without a line of depth " << p.depth - 1 << " above it";
+            reached.insert(p.depth);
+        }
+        std::set<std::string> distinct(p.replies.begin(), p.replies.end());
+        EXPECT_EQ(distinct.size(), p.replies.size()) << "the same reply twice in one line";
+    }
+}
+
+TEST(ShippedPhraseBase, ExitMarksCloseOnlyOnWholeFarewells)
+{
+    // Ordinary lines that merely contain a farewell word: none of them may end the program.
+    const char* ordinary[] = {
+        "Пока не знаю.", "Я пока дома.", "Пока ты думал, я сварил кофе.", "Мне пора обедать?",
+        "До свидания ещё далеко.", "Прощай, молодость, это песня такая.", "Всего хорошего тебе желаю в работе!",
+        "Увидимся ли мы завтра?", "Спокойной ночи я тебе пожелаю позже.", "Ну что, поговорим?",
+    };
+    const char* farewellStems[] = { "ПОКА", "ПОКЕД", "СВИДАН", "ПРОЩА", "ВСТРЕЧ", "ВСЕГО", "НОЧИ",
+                                    "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО",
+                                    "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО", "ВЫХОД", "ДОБРОГО", "ХВАТИТ",
+                                    "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
+    int exits = 0;
+    for (const auto& p : phraseBase()) {
+        if (!p.exitMark)
+            continue;
+        ++exits;
+        SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
+        EXPECT_EQ(p.depth, 0) << "the exit mark works on main lines only";
+        // A whole normalised phrase ends in a mark, so it matches only a line that says it.
+        ASSERT_FALSE(p.key.empty());
+        const char last = p.key.back();
+        EXPECT_TRUE(last == '.' || last == '!' || last == '?') << "exit key is a fragment";
+        EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems),
+                                [&](const char* s) { return p.key.find(w(s)) != std::string::npos; }))
+            << "exit key is no farewell";
+        for (const char* line : ordinary)
+            EXPECT_EQ(cp1251::upper(w(line)).find(p.key), std::string::npos) << "closes on: " << line;
+    }
+    EXPECT_GT(exits, 0) << "no way to say goodbye";
+}
+
+TEST(ShippedPhraseBase, IsLargeEnoughForAFirstDay)
+{
+    const auto base = phraseBase();
+    int mainLines = 0, threads = 0, replies = 0, delayed = 0;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        const auto& p = base[i];
+        if (p.depth == 0) {
+            ++mainLines;
+            if (i + 1 < base.size() && base[i + 1].depth == 1)
+                ++threads;
+        }
+        replies += static_cast<int>(p.replies.size());
+        delayed += static_cast<int>(std::count_if(p.replies.begin(), p.replies.end(),
+                                                  [](const std::string& r) { return r.find('|') != std::string::npos; }));
+    }
+    EXPECT_GE(mainLines, 800);
+    EXPECT_GE(threads, 60);
+    EXPECT_GE(replies, 3 * mainLines) << "fewer than three replies a line on average";
+    EXPECT_GT(delayed, 0) << "no reply with a delayed part";
+}
+
+// --- A first conversation ------------------------------------------------------------------------
+
+class QuietHost final : public kvelar::DialogueHost {
+public:
+    void showLine(kvelar::Speaker, const std::string&) override { }
+    void removeLastShownLine() override { }
+    void setBusyCursor(bool) override { }
+    void clearInput() override { }
+    void setTimerEnabled(kvelar::TimerId, bool) override { }
+    void setTimerInterval(kvelar::TimerId, int) override { }
+};
+
+class FixedClock final : public kvelar::Clock {
+public:
+    std::string date() const override { return "17.12.2026"; }
+    std::string time() const override { return "10:00:00"; }
+};
+
+class SeededRandom final : public kvelar::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : engine_(seed) { }
+    void reseed() override { }
+    int below(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(engine_); }
+
+private:
+    std::mt19937 engine_;
+};
+
+class Silence final : public kvelar::SoundOutput {
+public:
+    void play(std::string_view) override { }
+};
+
+// Every reply text of the phrase base, the delayed parts cut off as the reply choice cuts them.
+std::set<std::string> baseReplies()
+{
+    std::set<std::string> out;
+    for (const auto& p : phraseBase())
+        for (const auto& r : p.replies)
+            out.insert(r.substr(0, r.find('|')));
+    return out;
+}
+
+TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
+{
+    const auto replies = baseReplies();
+    const char* opening[] = {
+        "привет", "как дела?", "как тебя зовут?", "кто ты?", "что ты умеешь?",
+        "ты любишь музыку?", "какой твой любимый фильм?", "расскажи анекдот", "что ты читаешь?", "спасибо",
+    };
+    for (unsigned seed : { 1u, 2u, 3u }) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        kvelar::test::TempWorkDir dir;
+        fs::copy(kData / "Base", dir.path() / "Base",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Fallback answers that no reply of the base can be mistaken for.
+        dir.write("Base/W1.Dat", "[W1]\r\n");
+        dir.write("Base/W2.Dat", "[W2]\r\n");
+        QuietHost host;
+        FixedClock clock;
+        SeededRandom random(seed);
+        Silence sound;
+        kvelar::Dialogue dialogue(host, clock, random, sound);
+
+        int fromBase = 0;
+        std::string missed;
+        for (const char* line : opening) {
+            dialogue.speak(w(line));
+            // The repeat guard may have added five blanks and a line of its own.
+            const std::string& said = dialogue.botLine();
+            const std::string reply = said.substr(0, said.find("     "));
+            if (replies.count(reply))
+                ++fromBase;
+            else
+                missed += std::string("\n  ") + line + " -> " + u(said);
+        }
+        EXPECT_GE(fromBase, 7) << "answered elsewhere than from the base:" << missed;
+    }
+}
+
+} // namespace

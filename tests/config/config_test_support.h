@@ -1,0 +1,133 @@
+#pragma once
+
+// What the kvelar-config tests share: scripted dialogs, a working folder seeded with the shipped
+// Config.ini, and a way to tell whether the file was written.
+
+#include "config_dialogs.h"
+#include "config_form.h"
+#include "files.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QStringList>
+
+#include <csignal>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace kvelar::test {
+
+// Answers the dialogs from queues; an empty queue answers "cancelled".
+class ScriptedDialogs final : public config::ConfigDialogs {
+public:
+    std::deque<std::optional<QColor>> colours;
+    std::deque<std::optional<QFont>> fonts;
+    std::vector<QColor> colourOpenedWith;
+    std::vector<QFont> fontOpenedWith;
+    QStringList errors;
+
+    std::optional<QColor> pickColour(QWidget*, const QColor& initial) override
+    {
+        colourOpenedWith.push_back(initial);
+        if (colours.empty())
+            return std::nullopt;
+        auto answer = colours.front();
+        colours.pop_front();
+        return answer;
+    }
+    std::optional<QFont> pickFont(QWidget*, const QFont& initial) override
+    {
+        fontOpenedWith.push_back(initial);
+        if (fonts.empty())
+            return std::nullopt;
+        auto answer = fonts.front();
+        fonts.pop_front();
+        return answer;
+    }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+};
+
+inline std::string shippedConfig()
+{
+    std::ifstream in(std::string(KVELAR_DATA_DIR) + "/Config.ini", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The shipped file with one row replaced (row counts from 1).
+inline std::string shippedWithRow(int row, const std::string& line)
+{
+    std::string text = shippedConfig();
+    std::size_t start = 0;
+    for (int i = 1; i < row; ++i)
+        start = text.find("\r\n", start) + 2;
+    const std::size_t end = text.find("\r\n", start);
+    return text.replace(start, end - start, line);
+}
+
+// While alive, no file can grow past a few bytes, so every save fails the way a full disk makes it
+// fail; reading is unaffected. (The tests run as any user, root included, so permission bits are
+// no way to refuse a write.)
+class WritesFail {
+public:
+    WritesFail()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved_;
+        tiny.rlim_cur = 4;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~WritesFail()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    WritesFail(const WritesFail&) = delete;
+    WritesFail& operator=(const WritesFail&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// The working folder with Config.ini, and the window with scripted dialogs on it.
+struct ConfigFixture {
+    explicit ConfigFixture(const std::optional<std::string>& config = shippedConfig())
+    {
+        if (config)
+            dir.write("Config.ini", *config);
+        before = files::stamp("Config.ini");
+        form = std::make_unique<config::TForm1>(dialogs);
+    }
+
+    std::string file() const { return dir.read("Config.ini"); }
+    // True when the file was replaced since the last call (or since the fixture was made): every
+    // save renames a new file over the old one, so the stamp changes even when the bytes do not.
+    bool written()
+    {
+        const auto now = files::stamp("Config.ini");
+        const bool changed = !(now == before);
+        before = now;
+        return changed;
+    }
+    template <typename T>
+    T* child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void setCombo(const char* name, const QString& text) const { child<QComboBox>(name)->setEditText(text); }
+
+    TempWorkDir dir;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    files::Stamp before;
+    std::unique_ptr<config::TForm1> form;
+};
+
+} // namespace kvelar::test

@@ -69,6 +69,8 @@ public:
 
     // Interval used for the timers designed with 1 ms.
     static constexpr int kFastTick = 15;
+    // Colour of the service lines (teal).
+    static constexpr int kServiceColour = 8421376;
 
     explicit TForm1(Services services = {}, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -183,6 +185,8 @@ public:
     // commands, or a close request of the window manager): start T1, enable this window, hide it.
     void openSecondary(SecondaryWindow* window);
     void closeSecondary(SecondaryWindow* window);
+    // Sets the window's close road and error wrapper to this window's (openSecondary does it too).
+    void attachSecondary(SecondaryWindow* window);
 
     // --- Owned helpers -------------------------------------------------------------------------------
     Dialogue& dialogue() noexcept { return *dialogue_; }
@@ -250,6 +254,8 @@ public:
     int displayLineCount() const;
     QString displayLine(int index) const;
     void clearDisplay();
+    // Removes the last counted line (the undo).
+    void removeLastDisplayLine();
 
     // Colours stored in Config.ini and the pickers: red + 256 * green + 65536 * blue.
     static QColor colorFromValue(int value);
@@ -263,6 +269,12 @@ public:
     // A face the system lacks ("MS Sans Serif") keeps its name and is drawn with a sans-serif face
     // that has Cyrillic glyphs.
     static void ensureDrawableFace(const QString& family);
+
+    // Application-wide hints: 1 ms delay, no hiding by time, sky-blue hint windows.
+    static void applyHintSettings();
+    // True once FormCreate has installed ApplicationMessage (it is skipped when the creation step
+    // stops at an error).
+    bool applicationMessageInstalled() const noexcept;
 
     void centerOnDesktop();
     void setBusy(bool busy);
@@ -298,6 +310,8 @@ private:
     void applyConfigRows();
     void installApplicationMessage();
     QTimer* timerFor(TimerId timer) const;
+    // The exit sequence; true when the log was written and the window closes.
+    bool runExitSequence();
 
     Services services_;
     std::unique_ptr<Clock> ownClock_;
@@ -312,7 +326,7 @@ private:
     bool busy_ = false;
     bool reporting_ = false;
     bool shownOnce_ = false;
-    bool applicationMessageInstalled_ = false;
+    QObject* appMessageFilter_ = nullptr;
     QRect animationStartGeometry_;
     std::map<std::string, QString> lastRepeatedError_;
 };

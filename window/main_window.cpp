@@ -1,0 +1,795 @@
+#include "main_window.h"
+
+#include "appearance_menu.h"
+#include "application_message_filter.h"
+#include "codepage.h"
+#include "cp1251_validator.h"
+#include "errors.h"
+#include "external_feed.h"
+#include "input_aids.h"
+#include "ui/secondary_window.h"
+#include "window_services.h"
+#include "window_sounds.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cstdio>
+
+namespace kvelar {
+
+namespace {
+
+constexpr int kClientWidth = 587;
+constexpr int kClientHeight = 361;
+constexpr int kStatusHeight = 19;
+constexpr int kSilver = 12632256;
+constexpr int kHintColour = 15780518;
+// Tooltips stay until the mouse leaves the control.
+constexpr int kHintDuration = 24 * 60 * 60 * 1000;
+
+QString fromCp(const std::string& s)
+{
+    return QString::fromStdString(cp1251::toUtf8(s));
+}
+
+// Application-wide hint timing: a hint shows 1 ms after the mouse comes to rest.
+class HintStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
+                        const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setAutoRaise(true);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    button->setToolTipDuration(kHintDuration);
+    button->setEnabled(false);
+    return button;
+}
+
+} // namespace
+
+// --- Construction ---------------------------------------------------------------------------------
+
+TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("Form1"));
+    if (!services_.clock) {
+        ownClock_ = std::make_unique<LocalClock>();
+        services_.clock = ownClock_.get();
+    }
+    if (!services_.random) {
+        ownRandom_ = std::make_unique<SeededRandom>();
+        services_.random = ownRandom_.get();
+    }
+
+    buildControls();
+    buildMenu();
+    buildTimers();
+
+    MP1 = new SoundPlayer(QStringLiteral("Sound\\KeyBoard.wav"), this);
+    MP2 = new SoundPlayer(QStringLiteral("Sound\\Button3.wav"), this);
+    MP3 = new SoundPlayer(QStringLiteral("Sound\\Button2.wav"), this);
+    MP4 = new SoundPlayer(QStringLiteral("Sound\\Button1.wav"), this);
+    MP5 = new SoundPlayer(QStringLiteral("Sound\\CpuSound.wav"), this);
+    MP6 = new SoundPlayer(QStringLiteral("Sound\\Close.wav"), this);
+    int number = 0;
+    for (SoundPlayer* player : {MP1, MP2, MP3, MP4, MP5, MP6})
+        player->setObjectName(QStringLiteral("MP%1").arg(++number));
+    sounds_ = std::make_unique<WindowSounds>(std::vector<SoundPlayer*>{MP1, MP2, MP3, MP4, MP5, MP6});
+
+    dialogue_ = std::make_unique<Dialogue>(*this, *services_.clock, *services_.random, *sounds_);
+    aids_ = std::make_unique<InputAids>(*this);
+    feed_ = std::make_unique<ExternalFeed>(*this);
+    appearance_ = std::make_unique<AppearanceMenu>(*this);
+
+    connectHandlers();
+    FormCreate();
+
+    // The timers enabled at start, in the order in which the start-up steps must run: timers that
+    // fall due together fire in the order they were started.
+    for (QTimer* timer : {T11, T3, T7, T12, T10, T1, T5, T2, T8})
+        timer->start();
+}
+
+TForm1::~TForm1()
+{
+    if (appMessageFilter_)
+        qApp->removeEventFilter(appMessageFilter_);
+    // The helpers hold references into the window; they go before its controls.
+    appearance_.reset();
+    feed_.reset();
+    aids_.reset();
+    dialogue_.reset();
+    if (busy_)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+SoundOutput& TForm1::soundOutput() noexcept
+{
+    return *sounds_;
+}
+
+void TForm1::buildControls()
+{
+    setWindowTitle(QStringLiteral("-=КВЕЛАР=-   Разработчик: команда КВЕЛАР.   [v2.526]"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ensureDrawableFace(QStringLiteral("MS Sans Serif"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    auto* surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("Form1Surface"));
+    surface->setCursor(Qt::ForbiddenCursor);
+    surface->setAutoFillBackground(true);
+    surface->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setCentralWidget(surface);
+
+    auto* upper = new QFrame(surface);
+    upper->setObjectName(QStringLiteral("TabControl1"));
+    upper->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    upper->setGeometry(0, 0, 588, 313);
+    TabControl1 = upper;
+
+    auto* lower = new QFrame(surface);
+    lower->setObjectName(QStringLiteral("TabControl2"));
+    lower->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    lower->setGeometry(0, 312, 585, 30);
+    lower->setCursor(Qt::ForbiddenCursor);
+    TabControl2 = lower;
+
+    RE1 = new QTextEdit(upper);
+    RE1->setObjectName(QStringLiteral("RE1"));
+    RE1->setGeometry(3, 5, 581, 304);
+    RE1->setReadOnly(true);
+    RE1->setUndoRedoEnabled(false);
+    RE1->setAcceptRichText(false);
+    RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RE1->setLineWrapMode(QTextEdit::NoWrap);
+    RE1->setToolTip(QStringLiteral("Поле для отображения диалога"));
+    RE1->setToolTipDuration(kHintDuration);
+    RE1->viewport()->setCursor(Qt::ForbiddenCursor);
+    RE1->setCursor(Qt::ForbiddenCursor);
+    {
+        // The selection stays visible when the display loses the focus.
+        QPalette palette = RE1->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        RE1->setPalette(palette);
+    }
+    setBackgroundColor(RE1, colorFromValue(kSilver));
+    RE1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+
+    Input = new QLineEdit(lower);
+    Input->setObjectName(QStringLiteral("Input"));
+    Input->setGeometry(3, 5, 422, 21);
+    Input->setMaxLength(255);
+    Input->setValidator(new Cp1251Validator(Input));
+    Input->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    Input->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
+    Input->setToolTipDuration(kHintDuration);
+    setBackgroundColor(Input, colorFromValue(kSilver));
+    setTextColor(Input, Qt::black);
+    Input->installEventFilter(this);
+
+    Cancel = flatButton(lower, "Cancel", QStringLiteral("<"), QRect(426, 5, 27, 22),
+                        QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
+    EnRus = flatButton(lower, "EnRus", QStringLiteral("E/R"), QRect(453, 5, 43, 22),
+                       QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
+    Speak = flatButton(lower, "Speak", QStringLiteral("Сказать"), QRect(496, 5, 86, 22),
+                       QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
+    for (QToolButton* button : {Cancel, EnRus, Speak})
+        setCaptionColor(button, Qt::black);
+
+    // The default button lies outside the visible area; Enter presses it (keyPressEvent).
+    Talk = new QPushButton(QStringLiteral("<ENTER> (Для кнопки сказать)"), upper);
+    Talk->setObjectName(QStringLiteral("Talk"));
+    Talk->setGeometry(-200, 107, 186, 17);
+    Talk->setFocusPolicy(Qt::NoFocus);
+    Talk->setDefault(true);
+
+    SB1 = new StatusPanels(this);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    SB1->setCursor(Qt::WhatsThisCursor);
+    SB1->setToolTip(QStringLiteral("Индикатор"));
+    SB1->setToolTipDuration(kHintDuration);
+    SB1->setPanelText(2, QStringLiteral("Режим Cpu\\User"));
+    setStatusBar(SB1);
+
+    setBackgroundColor(this, colorFromValue(kSilver));
+
+    FontDialog1 = FontDialog2 = FontDialog3 = QFont(QStringLiteral("MS Sans Serif"), 8);
+    ColorDialog1 = ColorDialog2 = ColorDialog3 = Qt::black;
+}
+
+void TForm1::buildMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto submenu = [](auto* owner, const char* name, const QString& caption) {
+        QMenu* menu = owner->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto item = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    // A "-" item carrying a shortcut: drawn as a separator line, reached by its key only.
+    auto keyItem = [&](QMenu* menu, const char* name, const QKeySequence& key) {
+        QAction* action = item(menu, name, QStringLiteral("-"));
+        action->setSeparator(true);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action); // keeps the shortcut live while the menu is closed
+        return action;
+    };
+    auto separator = [&](QMenu* menu, const char* name) {
+        QAction* action = item(menu, name, QStringLiteral("-"));
+        action->setSeparator(true);
+        return action;
+    };
+
+    QMenu* system = submenu(MainMenu1, "N1", QStringLiteral("&Система"));
+    N1 = system->menuAction();
+    N2 = item(system, "N2", QStringLiteral("&Новый диалог"));
+    N23 = keyItem(system, "N23", QKeySequence(Qt::Key_F5));
+    QMenu* base = submenu(system, "N17", QStringLiteral("&Подробнее о базе:"));
+    N17 = base->menuAction();
+    N18 = item(base, "N18", QStringLiteral("&Входящие выражения:"));
+    N19 = item(base, "N19", QStringLiteral("&Исходящие выражения:"));
+    N20 = item(base, "N20", QStringLiteral("&Итого:"));
+    N3 = keyItem(system, "N3", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N4 = item(system, "N4", QStringLiteral("В&ыход"));
+
+    QMenu* settings = submenu(MainMenu1, "N5", QStringLiteral("&Настройки"));
+    N5 = settings->menuAction();
+    N6 = item(settings, "N6", QStringLiteral("&Цвет основного фона "));
+    N21 = item(settings, "N21", QStringLiteral("Ц&вет фона поля вывода реплик"));
+    N16 = item(settings, "N16", QStringLiteral("Цв&ет фона поля ввода реплик"));
+    N9 = item(settings, "N9", QStringLiteral("Цве&т шрифтов кнопок на панели"));
+    QMenu* colours = submenu(settings, "N7", QStringLiteral("Цвет &реплик"));
+    N7 = colours->menuAction();
+    User1 = item(colours, "User1", QStringLiteral("&User"));
+    Cpu1 = item(colours, "Cpu1", QStringLiteral("&Cpu"));
+    Mystring2 = item(colours, "Mystring2", QStringLiteral("&My string"));
+    QMenu* fonts = submenu(settings, "N10", QStringLiteral("&Параметры шрифта"));
+    N10 = fonts->menuAction();
+    User2 = item(fonts, "User2", QStringLiteral("&User"));
+    Cpu2 = item(fonts, "Cpu2", QStringLiteral("&Cpu"));
+    Mystring1 = item(fonts, "Mystring1", QStringLiteral("&My string"));
+    N8 = separator(settings, "N8");
+    N13 = item(settings, "N13", QStringLiteral("Вернуть первоначальные настройки"));
+    N13->setCheckable(true);
+    N13->setChecked(true);
+
+    QMenu* service = submenu(MainMenu1, "N25", QStringLiteral("Сервис"));
+    N25 = service->menuAction();
+    N22 = item(service, "N22", QStringLiteral("&Вызвать виртуальную клавиатуру"));
+    N24 = item(service, "N24", QStringLiteral("Speed Word"));
+    N24->setCheckable(true);
+    N40 = item(service, "N40", QStringLiteral("&Full Screen"));
+    N40->setCheckable(true);
+    N14 = separator(service, "N14");
+    QMenu* mode = submenu(service, "N37", QStringLiteral("&Режим"));
+    N37 = mode->menuAction();
+    CpuUser1 = item(mode, "CpuUser1", QStringLiteral("&Cpu\\User"));
+    CpuUser1->setCheckable(true);
+    CpuUser1->setChecked(true);
+    Cpu31 = item(mode, "Cpu31", QStringLiteral("C&pu\\Cpu"));
+    Cpu31->setCheckable(true);
+    N38 = item(service, "N38", QStringLiteral("Ре&дактор"));
+
+    QMenu* help = submenu(MainMenu1, "N11", QStringLiteral("С&правка"));
+    N11 = help->menuAction();
+    N12 = item(help, "N12", QStringLiteral("&О программе..."));
+
+    // Client area 587 x 361 below the menu bar; fixed border.
+    setFixedSize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+}
+
+void TForm1::buildTimers()
+{
+    auto make = [this](const char* name, int interval) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval <= 1 ? kFastTick : interval);
+        timer->setTimerType(Qt::PreciseTimer);
+        return timer;
+    };
+    T1 = make("T1", 1);
+    T2 = make("T2", 1000);
+    T3 = make("T3", 1);
+    T4 = make("T4", 1);
+    T5 = make("T5", 1);
+    T6 = make("T6", 1);
+    T7 = make("T7", 1);
+    T8 = make("T8", 1000);
+    T9 = make("T9", 1000);
+    T10 = make("T10", 1);
+    T11 = make("T11", 1);
+    T12 = make("T12", 1);
+    T13 = make("T13", 1);
+}
+
+void TForm1::arm(QTimer* timer)
+{
+    if (timer && !timer->isActive())
+        timer->start();
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Speak, &QToolButton::clicked, this, [this] { SpeakClick(); });
+    connect(Cancel, &QToolButton::clicked, this, [this] { CancelClick(); });
+    connect(EnRus, &QToolButton::clicked, this, [this] { EnRusClick(); });
+    connect(Talk, &QPushButton::clicked, this, [this] { TalkClick(); });
+    connect(Input, &QLineEdit::textChanged, this, [this] { InputChange(); });
+
+    auto on = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    // Items whose handlers set their own check marks: the automatic flip is taken back first.
+    auto plain = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
+            action->setChecked(!checked);
+            (this->*handler)();
+        });
+    };
+    on(N2, &TForm1::N2Click);
+    on(N23, &TForm1::N23Click);
+    on(N3, &TForm1::N3Click);
+    on(N4, &TForm1::N4Click);
+    on(N6, &TForm1::N6Click);
+    on(N21, &TForm1::N21Click);
+    on(N16, &TForm1::N16Click);
+    on(N9, &TForm1::N9Click);
+    on(User1, &TForm1::User1Click);
+    on(Cpu1, &TForm1::Cpu1Click);
+    on(Mystring2, &TForm1::Mystring2Click);
+    on(User2, &TForm1::User2Click);
+    on(Cpu2, &TForm1::Cpu2Click);
+    on(Mystring1, &TForm1::Mystring1Click);
+    plain(N13, &TForm1::N13Click);
+    on(N22, &TForm1::N22Click);
+    plain(N24, &TForm1::N24Click);
+    plain(N40, &TForm1::N40Click);
+    plain(CpuUser1, &TForm1::CpuUser1Click);
+    plain(Cpu31, &TForm1::Cpu31Click);
+    on(N38, &TForm1::N38Click);
+    on(N12, &TForm1::N12Click);
+
+    connect(T1, &QTimer::timeout, this, [this] { T1Timer(); });
+    connect(T2, &QTimer::timeout, this, [this] { T2Timer(); });
+    connect(T3, &QTimer::timeout, this, [this] { T3Timer(); });
+    connect(T4, &QTimer::timeout, this, [this] { T4Timer(); });
+    connect(T5, &QTimer::timeout, this, [this] { T5Timer(); });
+    connect(T6, &QTimer::timeout, this, [this] { T6Timer(); });
+    connect(T7, &QTimer::timeout, this, [this] { T7Timer(); });
+    connect(T8, &QTimer::timeout, this, [this] { T8Timer(); });
+    connect(T9, &QTimer::timeout, this, [this] { T9Timer(); });
+    connect(T10, &QTimer::timeout, this, [this] { T10Timer(); });
+    connect(T11, &QTimer::timeout, this, [this] { T11Timer(); });
+    connect(T12, &QTimer::timeout, this, [this] { T12Timer(); });
+    connect(T13, &QTimer::timeout, this, [this] { T13Timer(); });
+}
+
+// --- Application-wide settings ---------------------------------------------------------------------
+
+void TForm1::applyHintSettings()
+{
+    if (!dynamic_cast<HintStyle*>(QApplication::style()))
+        QApplication::setStyle(new HintStyle(QApplication::style()->name()));
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, colorFromValue(kHintColour));
+    hints.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(hints);
+}
+
+void TForm1::installApplicationMessage()
+{
+    if (appMessageFilter_)
+        return;
+    appMessageFilter_ = new ApplicationMessageFilter(
+        [this](QObject* target, QEvent* event) { aids_->ApplicationMessage(target, event); }, this);
+    qApp->installEventFilter(appMessageFilter_);
+}
+
+bool TForm1::applicationMessageInstalled() const noexcept
+{
+    return appMessageFilter_ != nullptr;
+}
+
+// --- Secondary windows -----------------------------------------------------------------------------
+
+void TForm1::attachSecondary(SecondaryWindow* window)
+{
+    if (!window)
+        return;
+    window->onCloseRequested = [this, window] { closeSecondary(window); };
+    window->runGuarded = [this](const std::function<void()>& handler) { runGuarded(handler); };
+}
+
+void TForm1::openSecondary(SecondaryWindow* window)
+{
+    if (!window)
+        return;
+    attachSecondary(window);
+    T1->stop();
+    setEnabled(false);
+    window->show();
+    window->setEnabled(true);
+    window->raise();
+    window->activateWindow();
+}
+
+void TForm1::closeSecondary(SecondaryWindow* window)
+{
+    if (!window)
+        return;
+    arm(T1);
+    setEnabled(true);
+    window->hide();
+    activateWindow();
+}
+
+// --- Errors ----------------------------------------------------------------------------------------
+
+bool TForm1::runGuarded(const std::function<void()>& step, const char* repeatKey)
+{
+    QString message;
+    try {
+        step();
+        if (repeatKey)
+            lastRepeatedError_.erase(repeatKey);
+        return true;
+    } catch (const std::exception& e) {
+        // PlatformError texts are 1251; other exceptions carry ASCII, which reads the same.
+        message = fromCp(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    // A step that stopped half-way must not leave the hourglass behind.
+    setBusy(false);
+    if (repeatKey) {
+        QString& last = lastRepeatedError_[repeatKey];
+        if (last == message)
+            return false;
+        last = message;
+    }
+    reportError(message);
+    return false;
+}
+
+void TForm1::reportError(const QString& message)
+{
+    if (services_.showError) {
+        services_.showError(message);
+        return;
+    }
+    // One box at a time: what fails while a box is open (its nested event loop runs the timers)
+    // goes to standard error instead of piling up boxes.
+    if (reporting_ || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fprintf(stderr, "kvelar: %s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    reporting_ = true;
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
+    box.exec();
+    reporting_ = false;
+}
+
+// --- The display -------------------------------------------------------------------------------------
+
+namespace {
+QTextCharFormat speakerFormat(const QColor& color, const QFont& font)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    format.setFontFamilies(QStringList{font.family()});
+    format.setFontPointSize(font.pointSizeF() > 0 ? font.pointSizeF() : 8);
+    format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(font.italic());
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    return format;
+}
+} // namespace
+
+void TForm1::appendDisplayLine(const QString& text, LineStyle style)
+{
+    QTextCharFormat format = RE1->currentCharFormat();
+    switch (style) {
+    case LineStyle::User:
+        format = speakerFormat(ColorDialog2, FontDialog1);
+        break;
+    case LineStyle::Bot:
+        format = speakerFormat(ColorDialog3, FontDialog2);
+        break;
+    case LineStyle::Service:
+        format.setForeground(colorFromValue(kServiceColour));
+        break;
+    }
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    QTextCursor cursor(RE1->document());
+    cursor.movePosition(QTextCursor::End);
+    if (displayLines_ > 0) {
+        cursor.insertBlock(centred, format);
+    } else {
+        cursor.setBlockFormat(centred);
+        cursor.setBlockCharFormat(format);
+    }
+    cursor.insertText(text, format);
+    ++displayLines_;
+    RE1->setTextCursor(cursor);
+    RE1->setCurrentCharFormat(format);
+    RE1->ensureCursorVisible();
+}
+
+int TForm1::displayLineCount() const
+{
+    if (displayLines_ == 0)
+        return 0;
+    const QTextBlock last = RE1->document()->findBlockByNumber(displayLines_ - 1);
+    return last.text().isEmpty() ? displayLines_ - 1 : displayLines_;
+}
+
+QString TForm1::displayLine(int index) const
+{
+    if (index < 0 || index >= displayLines_)
+        return {};
+    return RE1->document()->findBlockByNumber(index).text();
+}
+
+void TForm1::clearDisplay()
+{
+    const QTextCharFormat format = RE1->currentCharFormat();
+    RE1->clear();
+    RE1->setCurrentCharFormat(format);
+    displayLines_ = 0;
+}
+
+void TForm1::removeLastDisplayLine()
+{
+    const int index = displayLineCount() - 1;
+    if (index < 0)
+        return;
+    QTextDocument* document = RE1->document();
+    const QTextBlock block = document->findBlockByNumber(index);
+    QTextCursor cursor(document);
+    if (displayLines_ == 1) {
+        const QTextCharFormat format = RE1->currentCharFormat();
+        RE1->clear();
+        RE1->setCurrentCharFormat(format);
+        displayLines_ = 0;
+        return;
+    }
+    if (index + 1 < displayLines_) {
+        // A later (empty, uncounted) line stays: remove this block with its separator.
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else {
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    --displayLines_;
+}
+
+// --- Look ------------------------------------------------------------------------------------------
+
+QColor TForm1::colorFromValue(int value)
+{
+    if (value < 0) {
+        // A system colour (high bit set, index in the low byte): take the nearest palette colour.
+        const QPalette palette = QGuiApplication::palette();
+        switch (value & 0xFF) {
+        case 5: return palette.color(QPalette::Base);          // window
+        case 8: return palette.color(QPalette::Text);          // window text
+        case 15: return palette.color(QPalette::Button);       // button face
+        case 18: return palette.color(QPalette::ButtonText);   // button text
+        case 13: return palette.color(QPalette::Highlight);
+        case 14: return palette.color(QPalette::HighlightedText);
+        default: return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int TForm1::valueFromColor(const QColor& color)
+{
+    return color.red() + 256 * color.green() + 65536 * color.blue();
+}
+
+namespace {
+bool usesBaseRole(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+const QWidget* backgroundTarget(const QWidget* widget)
+{
+    // The main window's colour is that of its client surface; the menu and status bar keep theirs.
+    if (auto* form = qobject_cast<const QMainWindow*>(widget); form && form->centralWidget())
+        return form->centralWidget();
+    return widget;
+}
+} // namespace
+
+void TForm1::setBackgroundColor(QWidget* widget, const QColor& color)
+{
+    if (!widget)
+        return;
+    auto* target = const_cast<QWidget*>(backgroundTarget(widget));
+    QPalette palette = target->palette();
+    if (usesBaseRole(target)) {
+        palette.setColor(QPalette::Base, color);
+    } else {
+        palette.setColor(QPalette::Window, color);
+        target->setAutoFillBackground(true);
+    }
+    target->setPalette(palette);
+}
+
+QColor TForm1::backgroundColor(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    const QWidget* target = backgroundTarget(widget);
+    return target->palette().color(usesBaseRole(target) ? QPalette::Base : QPalette::Window);
+}
+
+void TForm1::setCaptionColor(QAbstractButton* button, const QColor& color)
+{
+    if (!button)
+        return;
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    palette.setColor(QPalette::WindowText, color);
+    button->setPalette(palette);
+}
+
+QColor TForm1::captionColor(const QAbstractButton* button)
+{
+    return button ? button->palette().color(QPalette::ButtonText) : QColor();
+}
+
+void TForm1::setTextColor(QLineEdit* edit, const QColor& color)
+{
+    if (!edit)
+        return;
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, color);
+    edit->setPalette(palette);
+}
+
+QColor TForm1::textColor(const QLineEdit* edit)
+{
+    return edit ? edit->palette().color(QPalette::Text) : QColor();
+}
+
+void TForm1::ensureDrawableFace(const QString& family)
+{
+    if (family.isEmpty() || QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
+        return;
+    static const QString chosen = [] {
+        const QStringList preferred{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Noto Sans"), QStringLiteral("FreeSans"),
+                                    QStringLiteral("Arial")};
+        const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
+        for (const QString& name : preferred)
+            if (cyrillic.contains(name))
+                return name;
+        for (const QString& name : cyrillic)
+            if (!QFontDatabase::isFixedPitch(name))
+                return name;
+        return QString();
+    }();
+    if (!chosen.isEmpty())
+        QFont::insertSubstitution(family, chosen);
+}
+
+void TForm1::centerOnDesktop()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void TForm1::setBusy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// --- Events ----------------------------------------------------------------------------------------
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the default button while it is enabled, wherever the focus is in the window.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (Talk->isEnabled())
+            TalkClick();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The input line claims Ctrl+Z for its own undo; while the undo command is available it goes to
+    // the command instead.
+    if (watched == Input && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Z && key->modifiers() == Qt::ControlModifier && N3->isEnabled()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        centerOnDesktop();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The close box ends the program without writing the log; nothing runs after the window closed.
+    for (QTimer* timer : findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+} // namespace kvelar

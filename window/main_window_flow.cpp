@@ -1,0 +1,468 @@
+// The main window's handlers: the creation step, the control poll, the start-up steps, the turn
+// with its display lines, transcript and log, the modes, the effects and the forwarding to the
+// typing aids, the appearance menu and the feed.
+
+#include "main_window.h"
+
+#include "about_box.h"
+#include "appearance_menu.h"
+#include "codepage.h"
+#include "external_feed.h"
+#include "feed_dialog.h"
+#include "input_aids.h"
+#include "ui/secondary_window.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kvelar {
+
+namespace {
+
+QString fromCp(const std::string& s)
+{
+    return QString::fromStdString(cp1251::toUtf8(s));
+}
+
+std::string toCp(const QString& s)
+{
+    return cp1251::fromUtf8(s.toStdString());
+}
+
+const QString kLoading = QStringLiteral("Идёт загрузка подождите...");
+const QString kLoaded = QStringLiteral("Загрузка окончена");
+const QString kNoCompletion = QStringLiteral("[NONE]");
+
+// Smallest outer size the closing animation shrinks the window to.
+constexpr int kMinimumWidth = 136;
+constexpr int kMinimumHeight = 39;
+constexpr int kAnimationSteps = 80;
+constexpr int kCloseSoundFrom = 10;
+
+// Rows 20, 24, 28: the four style texts compared upper-cased, in this order; no match keeps the
+// style as it was.
+void applyStyleRow(QFont& font, const std::string& value)
+{
+    static const char* const texts[] = {"[]", "[fsItalic]", "[fsBold]", "[fsBold,fsItalic]"};
+    const std::string upper = cp1251::upper(value);
+    for (int i = 0; i < 4; ++i) {
+        if (upper == cp1251::upper(texts[i])) {
+            font.setItalic(i == 1 || i == 3);
+            font.setBold(i == 2 || i == 3);
+        }
+    }
+}
+
+// Rows 19, 23, 27: a face name of at most 31 characters; an empty value leaves the face alone.
+void applyFaceRow(QFont& font, const std::string& value)
+{
+    if (value.empty())
+        return;
+    const QString family = fromCp(value.substr(0, 31));
+    TForm1::ensureDrawableFace(family);
+    font.setFamily(family);
+}
+
+void applySizeRow(QFont& font, int size)
+{
+    if (size > 0)
+        font.setPointSize(size);
+    else if (size < 0)
+        font.setPixelSize(-size);
+}
+
+} // namespace
+
+// --- Creation step ---------------------------------------------------------------------------------
+
+void TForm1::FormCreate()
+{
+    applyHintSettings();
+    // Each step stops the rest at its first error, as the creation handler does.
+    runGuarded([this] {
+        RE2.load("Base\\Words.dat");
+        ConfigFile.load(kConfigFileName);
+        applyConfigRows();
+        installApplicationMessage();
+    });
+}
+
+void TForm1::applyConfigRows()
+{
+    auto row = [this](int n) { return ConfigFile.rowValue(n); };
+    auto colour = [&](int n) { return colorFromValue(toInteger(row(n))); };
+
+    setBackgroundColor(this, colour(7));
+    setBackgroundColor(RE1, colour(8));
+    setBackgroundColor(Input, colour(9));
+    setCaptionColor(Speak, colour(12));
+    setCaptionColor(Cancel, colour(13));
+    setCaptionColor(EnRus, colour(14));
+    ColorDialog2 = colour(15);
+    ColorDialog3 = colour(16);
+    setTextColor(Input, colour(17));
+    applyFaceRow(FontDialog1, row(19));
+    applyStyleRow(FontDialog1, row(20));
+    applySizeRow(FontDialog1, toInteger(row(21)));
+    applyFaceRow(FontDialog2, row(23));
+    applyStyleRow(FontDialog2, row(24));
+    applySizeRow(FontDialog2, toInteger(row(25)));
+    applyFaceRow(FontDialog3, row(27));
+    applyStyleRow(FontDialog3, row(28));
+}
+
+// --- Control poll ------------------------------------------------------------------------------------
+
+void TForm1::T1Timer()
+{
+    const bool hasText = !Input->text().isEmpty();
+    Speak->setEnabled(hasText);
+    EnRus->setEnabled(hasText);
+    Talk->setEnabled(hasText);
+    const bool hasLines = displayLineCount() > 0;
+    Cancel->setEnabled(hasLines);
+    N3->setEnabled(hasLines);
+    if (!hasText && N24->isChecked())
+        arm(T11);
+    const QString panel0 = SB1->panelText(0);
+    N23->setEnabled(!panel0.isEmpty() && panel0 != kNoCompletion && panel0 != kLoaded);
+    if (!Input->hasFocus())
+        Input->setFocus();
+}
+
+// --- Start-up steps ----------------------------------------------------------------------------------
+
+void TForm1::T3Timer()
+{
+    runGuarded(
+        [this] {
+            SB1->setPanelText(0, kLoading);
+            Input->setReadOnly(true);
+            Speak->setEnabled(false);
+            const BaseCount count = countBase();
+            SB1->setPanelText(1, fromCp(baseCountText(count)));
+            Input->setReadOnly(false);
+            Speak->setEnabled(true);
+            SB1->setPanelText(0, kLoaded);
+            T3->stop();
+        },
+        "T3");
+}
+
+void TForm1::T8Timer()
+{
+    runGuarded(
+        [this] {
+            const BaseStatistics stats = baseStatistics();
+            N18->setText(N18->text() + QStringLiteral(" [%1]").arg(stats.incoming));
+            N19->setText(N19->text() + QStringLiteral(" [%1]").arg(stats.outgoing));
+            N20->setText(N20->text() + QStringLiteral(" [%1]").arg(stats.total));
+            T8->stop();
+        },
+        "T8");
+}
+
+void TForm1::T5Timer()
+{
+    runGuarded(
+        [this] {
+            if (T5Guard.tick(toCp(Input->text()))) {
+                RE1->setEnabled(false);
+                Input->clear();
+            }
+        },
+        "T5");
+}
+
+void TForm1::T12Timer()
+{
+    runGuarded(
+        [this] {
+            clearDisplay();
+            dialogue_->writeTranscriptHeader();
+            T12->stop();
+        },
+        "T12");
+}
+
+void TForm1::T10Timer()
+{
+    runGuarded(
+        [this] {
+            dialogue_->greet();
+            T10->stop();
+        },
+        "T10");
+}
+
+void TForm1::T2Timer()
+{
+    runGuarded([this] { dialogue_->idleTick(); }, "T2");
+}
+
+// --- The turn ----------------------------------------------------------------------------------------
+
+void TForm1::SpeakClick()
+{
+    runGuarded([this] {
+        const bool cpuCpu = Cpu31->isChecked();
+        if (cpuCpu)
+            dialogue_->speak(LoadtxtCpuCpu.line(0), DialogueMode::CpuCpu, exchangePath());
+        else
+            dialogue_->speak(toCp(Input->text()), DialogueMode::CpuUser);
+    });
+}
+
+void TForm1::TalkClick()
+{
+    SpeakClick();
+}
+
+void TForm1::CancelClick()
+{
+    runGuarded([this] {
+        dialogue_->undo();
+        arm(T7);
+    });
+}
+
+void TForm1::N3Click()
+{
+    CancelClick();
+}
+
+void TForm1::T13Timer()
+{
+    runGuarded([this] { dialogue_->T13Timer(); }, "T13");
+}
+
+void TForm1::T9Timer()
+{
+    runGuarded([this] { dialogue_->T9Timer(); }, "T9");
+}
+
+std::string TForm1::exchangePath() const
+{
+    if (const auto* dialog = dynamic_cast<const TForm2*>(Form2))
+        return dialog->exchangePath();
+    return std::string(TForm2::kDesignedPath);
+}
+
+// --- Transcript and log ------------------------------------------------------------------------------
+
+void TForm1::N2Click()
+{
+    runGuarded([this] {
+        clearDisplay();
+        dialogue_->newDialogue();
+        Input->clear();
+        arm(T7);
+        arm(T10);
+    });
+}
+
+bool TForm1::runExitSequence()
+{
+    if (!runGuarded([this] { dialogue_->writeExitLog(); }))
+        return false;
+    close();
+    return true;
+}
+
+void TForm1::N4Click()
+{
+    runExitSequence();
+}
+
+// --- Modes -------------------------------------------------------------------------------------------
+
+void TForm1::CpuUser1Click()
+{
+    runGuarded([this] {
+        Input->clear();
+        arm(T1);
+        SB1->setPanelText(2, QStringLiteral("Режим Cpu\\User"));
+        appendDisplayLine(QStringLiteral("Сервис:   // Режим диалога Cpu\\User."), LineStyle::Service);
+        appendDisplayLine(QString(), LineStyle::Service);
+        CpuUser1->setChecked(true);
+        Cpu31->setChecked(false);
+        T6->stop();
+    });
+}
+
+void TForm1::Cpu31Click()
+{
+    runGuarded([this] {
+        T1->stop();
+        SB1->setPanelText(2, QStringLiteral("Режим Cpu\\Cpu"));
+        appendDisplayLine(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu."), LineStyle::Service);
+        CpuUser1->setChecked(false);
+        Cpu31->setChecked(true);
+        arm(T6);
+    });
+}
+
+// --- Effects -----------------------------------------------------------------------------------------
+
+void TForm1::T7Timer()
+{
+    runGuarded(
+        [this] {
+            // A settings list too short to hold row 3 reads as an empty value: the effect runs and no
+            // error repeats at every tick.
+            const std::string row3 =
+                static_cast<int>(ConfigFile.lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
+            if (cp1251::upper(row3) == "NO")
+                return;
+            RandomSource& random = *services_.random;
+            setBusy(true);
+            random.reseed();
+            MP4->play();
+            Input->setReadOnly(true);
+            for (QAction* top : {N1, N5, N11, N25})
+                top->setEnabled(false);
+            int jumps = 0;
+            do
+                jumps = random.between(1, 250);
+            while (jumps < 125);
+            auto position = [&random] {
+                int p = 0;
+                do
+                    p = random.between(1, 105);
+                while (p < 95);
+                return p;
+            };
+            for (int i = 0; i < jumps; ++i) {
+                const int left = position();
+                const int top = position();
+                move(pos().x(), top);
+                move(left, top);
+            }
+            centerOnDesktop();
+            Input->setReadOnly(false);
+            for (QAction* top : {N1, N5, N11})
+                top->setEnabled(true);
+            T7->stop();
+            arm(T10);
+            N25->setEnabled(true);
+            clearDisplay();
+            setBusy(false);
+        },
+        "T7");
+}
+
+void TForm1::T4Timer()
+{
+    runGuarded(
+        [this] {
+            if (Form4 && Form4->isVisible())
+                Form4->requestClose();
+            ++Tag;
+            if (Tag == 1)
+                animationStartGeometry_ = QRect(pos(), size());
+            if (Tag >= kAnimationSteps) {
+                T4->stop();
+                if (runExitSequence())
+                    return;
+                // The log could not be written: the animation ends and the window is whole and usable
+                // again; a later exit mark animates afresh.
+                setFixedSize(animationStartGeometry_.size());
+                move(animationStartGeometry_.topLeft());
+                Tag = 0;
+                return;
+            }
+            move(pos().x() - 3, pos().y() - 2);
+            setFixedSize(std::max(width() - 10, kMinimumWidth), std::max(height() - 8, kMinimumHeight));
+            if (Tag >= kCloseSoundFrom)
+                MP6->play();
+        },
+        "T4");
+}
+
+// --- Secondary windows and forwarded handlers -----------------------------------------------------
+
+void TForm1::N12Click()
+{
+    runGuarded([this] {
+        T1->stop();
+        if (auto* about = dynamic_cast<TForm3*>(Form3))
+            about->setHeight(TForm3::kCollapsedHeight);
+        openSecondary(Form3);
+    });
+}
+
+void TForm1::EnRusClick() { runGuarded([this] { aids_->EnRusClick(); }); }
+void TForm1::InputChange() { runGuarded([this] { aids_->InputChange(); }); }
+void TForm1::T11Timer() { runGuarded([this] { aids_->T11Timer(); }, "T11"); }
+void TForm1::N23Click() { runGuarded([this] { aids_->N23Click(); }); }
+void TForm1::N24Click() { runGuarded([this] { aids_->N24Click(); }); }
+void TForm1::N22Click() { runGuarded([this] { aids_->N22Click(); }); }
+void TForm1::N40Click() { runGuarded([this] { aids_->N40Click(); }); }
+void TForm1::N38Click() { runGuarded([this] { feed_->N38Click(); }); }
+void TForm1::T6Timer() { runGuarded([this] { feed_->T6Timer(); }, "T6"); }
+void TForm1::N6Click() { runGuarded([this] { appearance_->N6Click(); }); }
+void TForm1::N21Click() { runGuarded([this] { appearance_->N21Click(); }); }
+void TForm1::N16Click() { runGuarded([this] { appearance_->N16Click(); }); }
+void TForm1::N9Click() { runGuarded([this] { appearance_->N9Click(); }); }
+void TForm1::User1Click() { runGuarded([this] { appearance_->User1Click(); }); }
+void TForm1::Cpu1Click() { runGuarded([this] { appearance_->Cpu1Click(); }); }
+void TForm1::Mystring2Click() { runGuarded([this] { appearance_->Mystring2Click(); }); }
+void TForm1::User2Click() { runGuarded([this] { appearance_->User2Click(); }); }
+void TForm1::Cpu2Click() { runGuarded([this] { appearance_->Cpu2Click(); }); }
+void TForm1::Mystring1Click() { runGuarded([this] { appearance_->Mystring1Click(); }); }
+void TForm1::N13Click() { runGuarded([this] { appearance_->N13Click(); }); }
+
+// --- DialogueHost ----------------------------------------------------------------------------------
+
+void TForm1::showLine(Speaker speaker, const std::string& text)
+{
+    appendDisplayLine(fromCp(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
+}
+
+void TForm1::removeLastShownLine()
+{
+    removeLastDisplayLine();
+}
+
+void TForm1::setBusyCursor(bool busy)
+{
+    setBusy(busy);
+}
+
+void TForm1::clearInput()
+{
+    Input->clear();
+}
+
+QTimer* TForm1::timerFor(TimerId timer) const
+{
+    switch (timer) {
+    case TimerId::T4: return T4;
+    case TimerId::T9: return T9;
+    case TimerId::T13: return T13;
+    }
+    return nullptr;
+}
+
+void TForm1::setTimerEnabled(TimerId timer, bool enabled)
+{
+    QTimer* t = timerFor(timer);
+    if (enabled)
+        arm(t);
+    else if (t)
+        t->stop();
+}
+
+void TForm1::setTimerInterval(TimerId timer, int milliseconds)
+{
+    if (QTimer* t = timerFor(timer))
+        t->setInterval(milliseconds <= 1 ? kFastTick : milliseconds);
+}
+
+} // namespace kvelar

@@ -1,0 +1,248 @@
+// The "&Настройки" menu on the real main window: the pickers, where a confirmed value goes, the
+// speaker styles used for the next line, the check mark, and the restore of the initial look.
+
+#include "window_fixture.h"
+
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+namespace kvelar {
+namespace {
+
+using test::WindowFixture;
+
+// Everything the colour handlers may touch.
+struct Look {
+    QColor main, display, input, inputText, speak, cancel, enRus, picker1, picker2, picker3;
+    bool operator==(const Look&) const = default;
+};
+
+Look lookOf(TForm1& f)
+{
+    return {TForm1::backgroundColor(&f), TForm1::backgroundColor(f.RE1), TForm1::backgroundColor(f.Input),
+        TForm1::textColor(f.Input), TForm1::captionColor(f.Speak), TForm1::captionColor(f.Cancel),
+        TForm1::captionColor(f.EnRus), f.ColorDialog1, f.ColorDialog2, f.ColorDialog3};
+}
+
+using Handler = void (TForm1::*)();
+
+struct AppearanceMenuTest : WindowFixture {
+    void run(Handler h) { (form.get()->*h)(); }
+};
+
+TEST_F(AppearanceMenuTest, CancelledColourDialogsClearTheMarkAndChangeNothingElse)
+{
+    struct Case {
+        const char* name;
+        Handler handler;
+        int dialogs;
+    } const cases[] = {
+        {"N6", &TForm1::N6Click, 1},
+        {"N21", &TForm1::N21Click, 1},
+        {"N16", &TForm1::N16Click, 1},
+        {"N9", &TForm1::N9Click, 3},
+        {"User1", &TForm1::User1Click, 1},
+        {"Cpu1", &TForm1::Cpu1Click, 1},
+        {"Mystring2", &TForm1::Mystring2Click, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->N13->setChecked(true);
+        const Look before = lookOf(*form);
+        for (int i = 0; i < c.dialogs; ++i)
+            dialogs->colors.push_back(std::nullopt);
+        run(c.handler);
+        EXPECT_TRUE(dialogs->colors.empty()); // every dialog opened
+        EXPECT_FALSE(form->N13->isChecked());
+        EXPECT_EQ(lookOf(*form), before);
+    }
+}
+
+TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTime)
+{
+    struct Case {
+        const char* name;
+        Handler handler;
+        QColor (*target)(TForm1&);
+        QColor TForm1::*held;
+    } const cases[] = {
+        {"N6", &TForm1::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); }, &TForm1::ColorDialog1},
+        {"N21", &TForm1::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); }, &TForm1::ColorDialog1},
+        {"N16", &TForm1::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
+            &TForm1::ColorDialog1},
+        {"Mystring2", &TForm1::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
+            &TForm1::ColorDialog1},
+        {"User1", &TForm1::User1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog2},
+        {"Cpu1", &TForm1::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog3},
+    };
+    int shade = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor previous = (*form).*c.held;
+        const QColor picked(shade, 2 * shade, 3 * shade);
+        shade += 10;
+        dialogs->colors.push_back(picked);
+        dialogs->colorPresets.clear();
+        run(c.handler);
+        ASSERT_EQ(dialogs->colorPresets.size(), 1u);
+        EXPECT_EQ(dialogs->colorPresets[0], previous); // opens with the colour it holds
+        EXPECT_EQ(c.target(*form), picked);
+        EXPECT_EQ((*form).*c.held, picked);
+    }
+}
+
+TEST_F(AppearanceMenuTest, ButtonCaptionsWithTheSecondDialogCancelled)
+{
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    const QColor cancelBefore = TForm1::captionColor(form->Cancel);
+    dialogs->colors = {red, std::nullopt, blue};
+    form->N9Click();
+    EXPECT_EQ(TForm1::captionColor(form->Speak), red);
+    EXPECT_EQ(TForm1::captionColor(form->Cancel), cancelBefore);
+    EXPECT_EQ(TForm1::captionColor(form->EnRus), blue);
+    // Each dialog opens with the colour now held: the second and third with red.
+    ASSERT_EQ(dialogs->colorPresets.size(), 3u);
+    EXPECT_EQ(dialogs->colorPresets[1], red);
+    EXPECT_EQ(dialogs->colorPresets[2], red);
+}
+
+TEST_F(AppearanceMenuTest, SpeakerStylesShowFromTheNextLineOfThatSpeakerOn)
+{
+    form->appendDisplayLine(u"первая"_s, TForm1::LineStyle::User);
+    const QTextCharFormat first = lineFormat(u"первая"_s);
+
+    dialogs->colors.push_back(QColor(0, 0, 255));
+    form->User1Click();
+    QFont serif(u"DejaVu Serif"_s, 14);
+    serif.setBold(true);
+    dialogs->fonts.push_back(serif);
+    form->User2Click();
+
+    form->appendDisplayLine(u"вторая"_s, TForm1::LineStyle::User);
+    form->appendDisplayLine(u"ответ"_s, TForm1::LineStyle::Bot);
+
+    const QTextCharFormat second = lineFormat(u"вторая"_s);
+    EXPECT_EQ(second.foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(second.fontFamilies().toStringList().value(0), u"DejaVu Serif"_s);
+    EXPECT_EQ(second.fontPointSize(), 14);
+    EXPECT_EQ(second.fontWeight(), QFont::Bold);
+
+    // The line already shown and the other speaker's line keep their own style.
+    EXPECT_EQ(lineFormat(u"первая"_s), first);
+    const QTextCharFormat bot = lineFormat(u"ответ"_s);
+    EXPECT_NE(bot.foreground().color(), QColor(0, 0, 255));
+    EXPECT_NE(bot.fontWeight(), QFont::Bold);
+}
+
+TEST_F(AppearanceMenuTest, CancelledFontDialogsStillApplyTheHeldSizeAndStyle)
+{
+    QFont held(u"DejaVu Serif"_s, 12);
+    held.setItalic(true);
+    form->FontDialog2 = held;
+    const QString faceBefore = form->RE1->fontFamily();
+    dialogs->fonts.push_back(std::nullopt);
+    form->Cpu2Click();
+    EXPECT_EQ(form->RE1->fontPointSize(), 12);
+    EXPECT_TRUE(form->RE1->fontItalic());
+    EXPECT_EQ(form->RE1->fontFamily(), faceBefore);
+    EXPECT_FALSE(form->N13->isChecked());
+    EXPECT_EQ(dialogs->fontPresets.at(0).second, 0); // no size limit for the speakers' fonts
+
+    // "[fsItalic]" under Style 3: the input line turns italic when its dialog is cancelled.
+    form->FontDialog3.setItalic(true);
+    const QString inputFace = form->Input->font().family();
+    dialogs->fonts.push_back(std::nullopt);
+    form->Mystring1Click();
+    EXPECT_TRUE(form->Input->font().italic());
+    EXPECT_EQ(form->Input->font().family(), inputFace);
+    EXPECT_EQ(dialogs->fontPresets.at(1).second, 8); // the input line is offered size 8 alone
+}
+
+TEST_F(AppearanceMenuTest, InputFontTakesFaceAndStyleButKeepsItsSize)
+{
+    const qreal size = form->Input->font().pointSizeF();
+    QFont picked(u"DejaVu Serif"_s, 20);
+    picked.setBold(true);
+    picked.setUnderline(true);
+    dialogs->fonts.push_back(picked);
+    form->Mystring1Click();
+    EXPECT_EQ(form->Input->font().family(), u"DejaVu Serif"_s);
+    EXPECT_TRUE(form->Input->font().bold());
+    EXPECT_FALSE(form->Input->font().underline());
+    EXPECT_EQ(form->Input->font().pointSizeF(), size);
+    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
+}
+
+TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
+{
+    const QColor pink(255, 128, 128);
+    dialogs->colors = {pink, pink, pink, pink, pink, pink, pink, pink};
+    form->N6Click();
+    form->N21Click();
+    form->N16Click();
+    form->N9Click();
+    form->Mystring2Click();
+    form->User1Click();
+    QFont serif(u"DejaVu Serif"_s, 14);
+    serif.setItalic(true);
+    dialogs->fonts = {serif, serif, serif};
+    form->User2Click();
+    form->Cpu2Click();
+    form->Mystring1Click();
+    form->appendDisplayLine(u"розовая"_s, TForm1::LineStyle::User);
+    feedDialog->setExchangePath("elsewhere.txt");
+    feedDialog->SpinEdit1->setValue(7);
+    aboutBox->setHeight(TForm3::kExpandedHeight);
+    const std::string configBefore = dir.read("Config.ini");
+    const auto configTime = std::filesystem::last_write_time(dir.path() / "Config.ini");
+    ASSERT_FALSE(form->N13->isChecked());
+
+    form->N13Click();
+
+    const QColor silver(192, 192, 192), black(0, 0, 0);
+    EXPECT_TRUE(form->N13->isChecked());
+    EXPECT_EQ(lookOf(*form), (Look{silver, silver, silver, black, black, black, black, black, black, black}));
+    EXPECT_TRUE(form->Input->font().bold());
+    EXPECT_FALSE(form->Input->font().italic());
+    EXPECT_EQ(form->Input->font().family(), u"DejaVu Serif"_s); // the face picked for it stays
+    for (const QFont& f : {form->FontDialog1, form->FontDialog2}) {
+        EXPECT_EQ(f.family(), u"MS Sans Serif"_s);
+        EXPECT_EQ(f.pointSize(), 8);
+        EXPECT_FALSE(f.bold());
+        EXPECT_FALSE(f.italic());
+    }
+    EXPECT_EQ(form->FontDialog3.family(), u"MS Sans Serif"_s);
+    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
+    EXPECT_TRUE(form->FontDialog3.italic()); // its style stays
+    EXPECT_EQ(feedDialog->Edit1->text(), u"D:\\Txt.Dat"_s);
+    EXPECT_EQ(feedDialog->SpinEdit1->value(), 1000);
+    EXPECT_EQ(aboutBox->Height(), TForm3::kCollapsedHeight);
+
+    // Shown lines keep their colours; the next user line has the initial style.
+    EXPECT_EQ(lineFormat(u"розовая"_s).foreground().color(), pink);
+    form->appendDisplayLine(u"чёрная"_s, TForm1::LineStyle::User);
+    const QTextCharFormat next = lineFormat(u"чёрная"_s);
+    EXPECT_EQ(next.foreground().color(), black);
+    EXPECT_EQ(next.fontFamilies().toStringList().value(0), u"MS Sans Serif"_s);
+    EXPECT_EQ(next.fontPointSize(), 8);
+    EXPECT_NE(next.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(next.fontItalic());
+
+    // Nothing here touches Config.ini.
+    EXPECT_EQ(dir.read("Config.ini"), configBefore);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.path() / "Config.ini"), configTime);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AppearanceMenuTest, PickerOneIsBlackAfterARestore)
+{
+    dialogs->colors = {QColor(1, 2, 3), std::nullopt};
+    form->N6Click();
+    form->N13Click();
+    form->N21Click();
+    EXPECT_EQ(dialogs->colorPresets.back(), QColor(0, 0, 0));
+}
+
+} // namespace
+} // namespace kvelar

@@ -7,6 +7,7 @@
 #include "line_list.h"
 #include "test_support.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,7 +191,10 @@ PhraseLine parsePhraseLine(int index, const std::string& line)
         p.exitMark = true;
         rest.pop_back();
     }
-    EXPECT_FALSE(rest.empty()) << "no replies";
+    if (rest.empty()) {
+        ADD_FAILURE() << "no replies";
+        return p;
+    }
     EXPECT_TRUE(rest.ends_with(';')) << "the last reply does not end with ';'";
     std::size_t start = 0;
     for (auto end = rest.find(';'); end != std::string::npos; end = rest.find(';', start)) {
@@ -207,7 +211,6 @@ PhraseLine parsePhraseLine(int index, const std::string& line)
         }
         p.replies.push_back(reply);
     }
-    EXPECT_EQ(start, rest.size()) << "text after the last ';'";
     return p;
 }
 
@@ -220,57 +223,111 @@ std::vector<PhraseLine> phraseBase()
     return out;
 }
 
-TEST(ShippedPhraseBase, FollowsTheGrammar)
+// A branch line answers only after a line one level up in its block has answered: each needs a
+// line of the depth above it between itself and its main line.
+void checkBranchOrder(const std::vector<PhraseLine>& base)
 {
-    const auto base = phraseBase();
-    ASSERT_FALSE(base.empty()) << "Words.Dat holds no phrases";
-    // Depths reached in the current block; the main line counts as depth 0.
-    std::set<int> reached;
+    std::set<int> reached; // depths seen in the current block; the main line counts as 0
     for (const auto& p : base) {
         SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
         if (p.depth == 0) {
             reached = { 0 };
-        } else {
-            // A branch line answers only after a line one level up in its block has answered.
-            EXPECT_TRUE(reached.count(p.depth - 1)) << "branch line of depth " << p.depth
-                                                    << " without a line of depth " << p.depth - 1 << " above it";
-            reached.insert(p.depth);
+            continue;
         }
-        std::set<std::string> distinct(p.replies.begin(), p.replies.end());
-        EXPECT_EQ(distinct.size(), p.replies.size()) << "the same reply twice in one line";
+        EXPECT_TRUE(reached.count(p.depth - 1))
+            << "branch line of depth " << p.depth << " without a line of depth " << p.depth - 1 << " above it";
+        reached.insert(p.depth);
     }
 }
 
-TEST(ShippedPhraseBase, ExitMarksCloseOnlyOnWholeFarewells)
+// The exit mark ends the program, so it may sit only where the user plainly says goodbye: on a
+// main line (branch lines never close) whose key is a whole farewell phrase that lines merely
+// containing a farewell word do not match.
+void checkExitMark(const PhraseLine& p)
 {
-    // Ordinary lines that merely contain a farewell word: none of them may end the program.
-    const char* ordinary[] = {
+    if (!p.exitMark)
+        return;
+    static const char* ordinary[] = {
         "Пока не знаю.", "Я пока дома.", "Пока ты думал, я сварил кофе.", "Мне пора обедать?",
         "До свидания ещё далеко.", "Прощай, молодость, это песня такая.", "Всего хорошего тебе желаю в работе!",
         "Увидимся ли мы завтра?", "Спокойной ночи я тебе пожелаю позже.", "Ну что, поговорим?",
     };
-    const char* farewellStems[] = { "ПОКА", "ПОКЕД", "СВИДАН", "ПРОЩА", "ВСТРЕЧ", "ВСЕГО", "НОЧИ",
-                                    "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО",
-                                    "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО", "ВЫХОД", "ДОБРОГО", "ХВАТИТ",
-                                    "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
+    static const char* farewellStems[] = { "ПОКА", "ПОКЕД", "СВИДАН", "ПРОЩА", "ВСТРЕЧ", "ВСЕГО", "НОЧИ",
+                                           "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО",
+                                           "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО", "ВЫХОД", "ДОБРОГО", "ХВАТИТ",
+                                           "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
+    SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
+    EXPECT_EQ(p.depth, 0) << "exit mark on a branch line";
+    if (p.key.empty())
+        return;
+    const char last = p.key.back();
+    EXPECT_TRUE(last == '.' || last == '!' || last == '?') << "exit key is a fragment";
+    EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems),
+                            [&](const char* s) { return p.key.find(w(s)) != std::string::npos; }))
+        << "exit key is no farewell";
+    for (const char* line : ordinary)
+        EXPECT_EQ(cp1251::upper(w(line)).find(p.key), std::string::npos) << "closes on: " << line;
+}
+
+TEST(ShippedPhraseBase, FollowsTheGrammar)
+{
+    const auto base = phraseBase();
+    ASSERT_FALSE(base.empty()) << "Words.Dat holds no phrases";
+    checkBranchOrder(base);
     int exits = 0;
-    for (const auto& p : phraseBase()) {
-        if (!p.exitMark)
-            continue;
-        ++exits;
-        SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
-        EXPECT_EQ(p.depth, 0) << "the exit mark works on main lines only";
-        // A whole normalised phrase ends in a mark, so it matches only a line that says it.
-        ASSERT_FALSE(p.key.empty());
-        const char last = p.key.back();
-        EXPECT_TRUE(last == '.' || last == '!' || last == '?') << "exit key is a fragment";
-        EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems),
-                                [&](const char* s) { return p.key.find(w(s)) != std::string::npos; }))
-            << "exit key is no farewell";
-        for (const char* line : ordinary)
-            EXPECT_EQ(cp1251::upper(w(line)).find(p.key), std::string::npos) << "closes on: " << line;
+    for (const auto& p : base) {
+        std::set<std::string> distinct(p.replies.begin(), p.replies.end());
+        EXPECT_EQ(distinct.size(), p.replies.size()) << "the same reply twice in line " << p.index;
+        checkExitMark(p);
+        exits += p.exitMark;
     }
     EXPECT_GT(exits, 0) << "no way to say goodbye";
+}
+
+// The checks above would pass vacuously if they missed the faults they are for.
+TEST(ShippedPhraseBase, GrammarChecksCatchMalformedLines)
+{
+    const struct {
+        const char* line;
+        const char* fault;
+    } cases[] = {
+        { "ПРИВЕТ.", "no '^'" },
+        { "ПРИВЕТ.^", "no replies" },
+        { "^Привет!;", "empty key" },
+        { "привет.^Привет!;", "key not upper-cased" },
+        { "ПРИ;ВЕТ.^Привет!;", "reserved character in the key" },
+        { "ПРИВЕТ.^Привет!", "does not end with ';'" },
+        { "ПРИВЕТ.^Привет!;;", "empty reply" },
+        { "ПРИВЕТ.^Привет!;хвост", "does not end with ';'" },
+        { "ПРИВЕТ.^При@вет!;", "reserved character in reply" },
+        { "ПРИВЕТ.^При_вет!;", "reserved character in reply" },
+        { "ПРИВЕТ.^Привет!|;", "empty delayed part" },
+        { "ПРИВЕТ.^Привет!|Как|дела?;", "reserved character in delayed part" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_NONFATAL_FAILURE(parsePhraseLine(1, w(c.line)), c.fault);
+    }
+
+    const auto lines = [](std::initializer_list<const char*> texts) {
+        std::vector<PhraseLine> out;
+        for (const char* t : texts)
+            out.push_back(parsePhraseLine(static_cast<int>(out.size()) + 1, w(t)));
+        return out;
+    };
+    EXPECT_NONFATAL_FAILURE(checkBranchOrder(lines({ "_ДА.^Да.;" })), "without a line of depth 0");
+    EXPECT_NONFATAL_FAILURE(checkBranchOrder(lines({ "КАК ДЕЛА?^Хорошо.;", "__ДА.^Да.;" })),
+                            "without a line of depth 1");
+    // Depth 2 must follow a depth-1 line of its own block, not one of the block before.
+    EXPECT_NONFATAL_FAILURE(
+        checkBranchOrder(lines({ "А.^а;", "_Б.^б;", "В.^в;", "__Г.^г;" })), "without a line of depth 1");
+    checkBranchOrder(lines({ "А.^а;", "_Б.^б;", "__В.^в;", "_Г.^г;", "__Д.^д;" }));
+
+    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "А.^а;", "_ПОКА.^Пока!;@" })[1]), "exit mark on a branch line");
+    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ЧАО^Чао!;@" })[0]), "exit key is a fragment");
+    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "КАК ДЕЛА?^Хорошо.;@" })[0]), "exit key is no farewell");
+    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ПОРА ОБЕДАТЬ?^Приятного аппетита!;@" })[0]), "closes on");
+    checkExitMark(lines({ "ПОКА.^Пока!;@" })[0]);
 }
 
 TEST(ShippedPhraseBase, IsLargeEnoughForAFirstDay)

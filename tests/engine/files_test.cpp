@@ -1,0 +1,151 @@
+#include "codepage.h"
+#include "errors.h"
+#include "files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace kvelar;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string messageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const PlatformError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// Entries of a folder other than the given ones: a failed or finished save leaves no temporary file.
+std::vector<std::string> strays(const fs::path& dir, std::initializer_list<std::string> expected)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            out.push_back(name);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Files, ResolveIgnoresLetterCaseAndBackslashes)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Words.Dat", "x");
+    dir.write("Sound/Sub/Close.wav", "y");
+    dir.write(cp1251::toUtf8(cp1251::fromUtf8("Обмен/Файл.txt")), "z");
+
+    EXPECT_EQ(files::resolve("Base\\Words.Dat"), fs::path("Base/Words.Dat"));
+    EXPECT_EQ(files::resolve("Base\\Words.dat"), fs::path("Base/Words.Dat"));
+    EXPECT_EQ(files::resolve("BASE\\WORDS.DAT"), fs::path("Base/Words.Dat"));
+    EXPECT_EQ(files::resolve("sound\\sub\\close.WAV"), fs::path("Sound/Sub/Close.wav"));
+    // Names are 1251 in the program and UTF-8 on disk; Cyrillic letter case is ignored too.
+    EXPECT_EQ(files::resolve(cp1251::fromUtf8("ОБМЕН\\файл.TXT")), fs::path("Обмен/Файл.txt"));
+    // A missing file keeps the spelling it is given, below the folders that were found.
+    EXPECT_EQ(files::resolve("base\\New.Dat"), fs::path("Base/New.Dat"));
+    EXPECT_EQ(files::resolve("Nowhere\\Deep\\File.txt"), fs::path("Nowhere/Deep/File.txt"));
+    // Absolute names work, and the exact spelling wins over another one.
+    const fs::path abs = dir.path() / "Base" / "Words.Dat";
+    EXPECT_EQ(files::resolve(abs.string()), abs);
+    dir.write("Base/words.dat", "lower");
+    EXPECT_EQ(files::resolve("Base\\words.dat"), fs::path("Base/words.dat"));
+    EXPECT_EQ(files::resolve("Base\\WORDS.dat"), fs::path("Base/Words.Dat")); // stable choice of two
+}
+
+TEST(Files, ReadAllAndErrors)
+{
+    test::TempWorkDir dir;
+    const std::string bytes("a\0b\r\n\xE0\xFF", 7);
+    dir.write("Base/Data.bin", bytes);
+    EXPECT_EQ(files::readAll("base\\data.BIN"), bytes);
+    dir.write("Base/Empty.txt", "");
+    EXPECT_EQ(files::readAll("Base\\Empty.txt"), "");
+
+    EXPECT_EQ(messageOf([] { files::readAll("Base\\Missing.Dat"); }), "Cannot open file Base\\Missing.Dat");
+    EXPECT_EQ(messageOf([] { files::readAll("Base"); }), "Cannot open file Base");
+}
+
+TEST(Files, WriteAllReplacesWholeFileAndKeepsPermissions)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/W1.Dat", std::string(10000, 'o'));
+    ::chmod((dir.path() / "Base/W1.Dat").c_str(), 0640);
+
+    files::writeAll("base\\w1.dat", "new");
+    EXPECT_EQ(dir.read("Base/W1.Dat"), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() / "Base/W1.Dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_TRUE(strays(dir.path() / "Base", {"W1.Dat"}).empty());
+
+    files::writeAll("Base\\Fresh.Dat", "");
+    EXPECT_TRUE(fs::exists(dir.path() / "Base/Fresh.Dat"));
+    EXPECT_EQ(dir.read("Base/Fresh.Dat"), "");
+}
+
+TEST(Files, WriteThroughSymlinkReplacesTheTarget)
+{
+    test::TempWorkDir dir;
+    dir.write("Real.txt", "old");
+    fs::create_symlink("Real.txt", dir.path() / "Link.txt");
+    files::writeAll("Link.txt", "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "Link.txt"));
+    EXPECT_EQ(dir.read("Real.txt"), "new");
+}
+
+TEST(Files, FailedWriteLeavesOldFileWholeAndNoTemporaryFile)
+{
+    test::TempWorkDir dir;
+    const std::string old(100000, 'k');
+    dir.write("Base/Words.Dat", old);
+
+    // A file-size limit makes the write fail part-way, as a full disk would (root ignores
+    // permissions, so those cannot show it).
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string message = messageOf([] { files::writeAll("Base\\Words.Dat", std::string(50000, 'n')); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(message, "Cannot create file Base\\Words.Dat");
+    EXPECT_EQ(dir.read("Base/Words.Dat"), old);
+    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
+
+    // A folder that does not exist, and a folder in the file's place.
+    EXPECT_EQ(messageOf([] { files::writeAll("NoSuchDir\\X.Dat", "x"); }), "Cannot create file NoSuchDir\\X.Dat");
+    EXPECT_EQ(messageOf([] { files::writeAll("Base", "x"); }), "Cannot create file Base");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "Base"));
+}
+
+TEST(Files, StampSeesEveryChange)
+{
+    test::TempWorkDir dir;
+    EXPECT_FALSE(files::stamp("Base\\X.Dat").exists);
+    dir.write("Base/X.Dat", "abc");
+    const files::Stamp a = files::stamp("base\\x.dat");
+    EXPECT_TRUE(a.exists);
+    EXPECT_EQ(a.size, 3u);
+    EXPECT_EQ(files::stamp("Base\\X.Dat"), a);
+    files::writeAll("Base\\X.Dat", "abd"); // same size, new file
+    EXPECT_NE(files::stamp("Base\\X.Dat"), a);
+}

@@ -1,0 +1,154 @@
+#include "codepage.h"
+#include "line_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace kvelar;
+
+namespace {
+
+std::string cp(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
+
+Lines cpLines(std::initializer_list<const char*> utf8)
+{
+    Lines out;
+    for (const char* s : utf8)
+        out.push_back(cp(s));
+    return out;
+}
+
+std::string fixture(const char* name)
+{
+    const auto path = std::filesystem::path(KVELAR_SOURCE_DIR) / "tests/engine/fixtures" / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST(Rtf, Detection)
+{
+    EXPECT_TRUE(text::isRtf("{\\rtf1\\ansi x}"));
+    EXPECT_TRUE(text::isRtf(" \r\n\t{\\rtf1}"));
+    EXPECT_TRUE(text::isRtf("\xEF\xBB\xBF{\\rtf1}"));
+    EXPECT_FALSE(text::isRtf("{\\rt"));
+    EXPECT_FALSE(text::isRtf("x{\\rtf1}"));
+    EXPECT_FALSE(text::isRtf(""));
+}
+
+TEST(Rtf, ParagraphsAndEscapes)
+{
+    struct Case {
+        const char* rtf;
+        Lines lines;
+    } cases[] = {
+        {"{\\rtf1 a\\par b\\par}", {"a", "b"}},
+        {"{\\rtf1 a\\par b}", {"a", "b"}},               // text after the last \par is a line
+        {"{\\rtf1 a\\par \\par}", {"a", ""}},
+        {"{\\rtf1 }", {}},
+        {"{\\rtf1 \\par}", {""}},
+        {"{\\rtf1 a\r\nb\\par\r\n c}", {"ab", " c"}},     // source line breaks are not text
+        {"{\\rtf1 a\\line b}", {"a", "b"}},
+        {"{\\rtf1 a\\tab b\\~c\\-d\\_e}", {"a\tb\xA0" "cd-e"}},
+        {"{\\rtf1 \\{x\\} \\\\ y}", {"{x} \\ y"}},
+        {"{\\rtf1 {\\b bold} {\\i{\\ul deep}}\\par}", {"bold deep"}},
+        {"{\\rtf1 a\\\r\nb}", {"a", "b"}},               // backslash + line break is \par
+        {"{\\rtf1 x}junk after the end\\par more", {"x"}},
+        {"{\\rtf1 unbalanced {\\b text", {"unbalanced text"}},
+        {"{\\rtf1 \\'e0\\'E0\\'4", {"\xE0\xE0"}},       // a truncated escape is dropped
+        {"{\\rtf1 \\bin4 {}\\}x\\par}", {"x"}},           // binary bytes are skipped whatever they are
+        {"{\\rtf1 a\\bin999999999", {"a"}},
+        {"{\\rtf1 \\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet}", {"\x97\x96\x91\x92\x93\x94\x95"}},
+        {"{\\rtf1 a\\par\\page b\\cell c\\cell\\row}", {"a", "b\tc\t"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::parseRtf(c.rtf), c.lines) << c.rtf;
+}
+
+TEST(Rtf, IgnorableDestinationsHoldNoText)
+{
+    const char* rtf =
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0"
+        "{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}{\\f1\\froman Times{\\*\\panose 02020603050405020304} New Roman;}}"
+        "{\\colortbl ;\\red255\\green0\\blue0;}"
+        "{\\stylesheet{\\s0 Normal;}}"
+        "{\\info{\\title T}{\\author A}}"
+        "{\\*\\generator Writer;}{\\*\\unknownthing {nested} text}"
+        "{\\header head}{\\footer foot}"
+        "{\\pict\\wmetafile8 0102\\bin3 }}}0304}"
+        "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}"
+        "\\pard body\\par}";
+    EXPECT_EQ(text::parseRtf(rtf), (Lines{"linkbody"}));
+}
+
+TEST(Rtf, CodePagesAndUnicode)
+{
+    struct Case {
+        const char* rtf;
+        const char* utf8;
+    } cases[] = {
+        // 8-bit escapes under the document's code page or a Cyrillic font.
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", "Привет"},
+        {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}{\\f1\\fcharset0 Arial;}}"
+         "\\f0\\'cf\\'f0\\'e8 {\\f1\\'e9}}", "При ?"},
+        // Western code page: characters 1251 shares are kept, others become '?'.
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'ab\\'e9\\'bb\\'96}", "«?»–"},
+        // LibreOffice style: \uN with a fallback of \uc characters.
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u1055\\'3f\\u1088?\\u1080\\'3fvet}", "Приvet"},
+        {"{\\rtf1\\uc2 \\u1071\\'3f\\'3fz{\\uc0\\u1071}z}", "ЯzЯz"},
+        {"{\\rtf1 \\u-10179\\'3f\\u-8704\\'3f!}", "?!"},   // a pair of surrogates is one character
+        {"{\\rtf1 \\u8470?\\u26085?}", "№?"},              // 日 has no 1251 form
+        {"{\\rtf1\\mac \\'8a}", "?"},
+        // Old rich-edit files often name no code page at all: Cyrillic is the default.
+        {"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil MS Sans Serif;}}\\'c4\\'e0}", "Да"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::parseRtf(c.rtf), (Lines{cp(c.utf8)})) << c.rtf;
+}
+
+TEST(Rtf, WrittenFormReadsBackExactly)
+{
+    const Lines lines = {
+        cp("ПРИВЕТ.^Привет!;Здравствуй.|Как дела?;@"),
+        "",
+        cp("  ведущие пробелы и хвост  "),
+        "{braces} \\back\\slash \\par not a par",
+        "tab\there\ttab",
+        std::string("ctrl\x01\r\n\0end", 11),
+        "1234 digits after a break",
+        "\x98\xA0\xFF",
+        "",
+    };
+    const std::string rtf = text::writeRtf(lines);
+    EXPECT_TRUE(text::isRtf(rtf));
+    EXPECT_EQ(text::parse(rtf), lines);
+    EXPECT_EQ(text::parse(text::writeRtf({})), Lines{});
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}", 0), 0u);
+}
+
+TEST(Rtf, RealWorldFixtures)
+{
+    // What other programs write, and what this one wrote.
+    struct Case {
+        const char* file;
+        Lines lines;
+    } cases[] = {
+        {"wordpad_1251.rtf", cpLines({"ПРИВЕТ.^Привет!;Здравствуй.|Как дела?;@", "_ХОРОШО.^Рад за тебя.;",
+                                      "Ёлки-палки — «ёж»!"})},
+        {"richedit_1251.rtf", cpLines({"Заголовок базы", "КАК ДЕЛА?^Нормально.;Отлично!;", "ПОКА.^До встречи.;@"})},
+        {"libreoffice_unicode.rtf", cpLines({"Привет, мир!", "Вторая строка — с тире и «кавычками».", "",
+                                             "Конец: ёлка, Ёж."})},
+        {"word_styles.rtf", cpLines({"Первая строка.", "Вторая строка со ссылкой.", "Таблица\tячейки\t", ""})},
+        {"kvelar_written.rtf", cpLines({"Шапка базы", "ПРИВЕТ.^Привет!;", "{скобки} \\ слеш", ""})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::parse(fixture(c.file)), c.lines) << c.file;
+}

@@ -1,0 +1,156 @@
+// Fallback answers and learning: what W1.Dat, W2.Dat and Words.Dat gain, and what they must not.
+
+#include "dialogue_fixture.h"
+
+namespace kvelar::test {
+namespace {
+
+class LearningTest : public DialogueTest {
+protected:
+    // Makes the bot's previous line `utf8` by answering a setup line from the base.
+    void botSaid(std::string_view utf8)
+    {
+        auto lines = fileLines("Words.Dat");
+        std::string bytes;
+        for (const auto& l : lines)
+            bytes += w(l) + "\r\n";
+        bytes += w("ПОДГОТОВКА^") + w(utf8) + ";\r\n";
+        dir.write("Base/Words.Dat", bytes);
+        say("подготовка");
+        ASSERT_EQ(bot(), utf8);
+        // The setup line goes again; the bot's line stays the previous one.
+        lines = fileLines("Words.Dat");
+        bytes.clear();
+        for (const auto& l : lines)
+            if (!l.starts_with("ПОДГОТОВКА^"))
+                bytes += w(l) + "\r\n";
+        dir.write("Base/Words.Dat", bytes);
+    }
+};
+
+TEST_F(LearningTest, FirstTurnAnswersAndStoresNothing)
+{
+    const std::string before = dir.read("Base/Words.Dat");
+    say("а мне нравится тишина");
+    EXPECT_EQ(bot(), "Запасной ответ.");
+    EXPECT_EQ(dir.read("Base/Words.Dat"), before);
+    EXPECT_EQ(fileLines("W2.Dat").size(), 1u);
+}
+
+TEST_F(LearningTest, FirstTurnWithAPersonalTopicStoresOnlyThePhrase)
+{
+    say("я устал сегодня");
+    EXPECT_EQ(fileLines("Words.Dat"), (std::vector<std::string> { "HEADER", "Я УСТАЛ СЕГОДНЯ.^" }));
+    EXPECT_EQ(fileLines("W2.Dat").size(), 1u);
+    EXPECT_EQ(fileLines("W1.Dat").size(), 1u);
+}
+
+TEST_F(LearningTest, ShortLinesAreAnsweredAndNotLearned)
+{
+    botSaid("Ты тут?");
+    say("ага!"); // raw length 4
+    EXPECT_EQ(bot(), "Запасной ответ.");
+    EXPECT_EQ(fileLines("Words.Dat"), std::vector<std::string> { "HEADER" });
+    EXPECT_EQ(fileLines("W1.Dat").size(), 1u);
+}
+
+TEST_F(LearningTest, AStatementIsKeptAsAFallbackAndAsANewPhrase)
+{
+    botSaid("Я люблю музыку.");
+    say("а мне нравится тишина");
+    EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Запасной ответ.", "А мне нравится тишина." }));
+    EXPECT_EQ(fileLines("Words.Dat").back(), "А МНЕ НРАВИТСЯ ТИШИНА.^");
+    EXPECT_EQ(fileLines("W1.Dat").size(), 1u);
+}
+
+TEST_F(LearningTest, AnswerToAQuestionGoesToW1AndAQuestionIsAnsweredFromW1)
+{
+    botSaid("Как тебя назвать?");
+    say("ты кто?");
+    EXPECT_EQ(bot(), "Ответ на вопрос.");
+    EXPECT_EQ(fileLines("W1.Dat").back(), "Ты кто?");
+    EXPECT_EQ(fileLines("Words.Dat").back(), "ТЫ КТО?^");
+}
+
+TEST_F(LearningTest, KnownFallbackLineIsNotStoredTwiceButStillBecomesAPhrase)
+{
+    stock("W2.Dat", { "Запасной ответ.", "Ладно, бывает." });
+    botSaid("Что скажешь?");
+    say("ладно, бывает");
+    EXPECT_EQ(fileLines("W1.Dat").size(), 1u); // step 5 looked in W2, the answer list, and found it
+    EXPECT_EQ(fileLines("W2.Dat").size(), 2u);
+    EXPECT_EQ(fileLines("Words.Dat").back(), "ЛАДНО, БЫВАЕТ.^");
+}
+
+TEST_F(LearningTest, AnswerToAKnownBotLineBecomesItsReplyAndTheLineMovesToTheEnd)
+{
+    words({ "HEADER", "КАК ТЕБЯ ЗОВУТ?^", "ДРУГАЯ.^д;" });
+    stock("W1.Dat", { "Как тебя зовут?" });
+    say("и кто ты?");
+    EXPECT_EQ(bot(), "Как тебя зовут?");
+    say("меня зовут Саша");
+    EXPECT_EQ(fileLines("W1.Dat").size(), 1u); // personal: no fallback line stored
+    EXPECT_EQ(fileLines("W2.Dat").size(), 1u);
+    EXPECT_EQ(fileLines("Words.Dat"),
+        (std::vector<std::string> { "HEADER", "ДРУГАЯ.^д;", "МЕНЯ ЗОВУТ САША.^",
+            "КАК ТЕБЯ ЗОВУТ?^Меня зовут Саша.;" }));
+    // Typed again: the phrase exists, nothing is added.
+    say("разговор дальше");
+    say("Меня зовут Саша.");
+    EXPECT_EQ(fileLines("Words.Dat").size(), 5u);
+}
+
+TEST_F(LearningTest, AMovedPhraseTakesItsBranchLinesAlong)
+{
+    words({ "HEADER", "ТЫ ГДЕ?^", "_ДОМА.^Хорошо.;", "__ДА.^Ясно.;", "ДРУГАЯ.^д;" });
+    stock("W1.Dat", { "Ты где?" });
+    say("ты где-то тут?");
+    say("я в городе");
+    EXPECT_EQ(fileLines("Words.Dat"),
+        (std::vector<std::string> { "HEADER", "ДРУГАЯ.^д;", "Я В ГОРОДЕ.^", "ТЫ ГДЕ?^Я в городе.;",
+            "_ДОМА.^Хорошо.;", "__ДА.^Ясно.;" }));
+}
+
+TEST_F(LearningTest, ExtendingKeepsTheExitMarkLastAndNeverCutsALongLine)
+{
+    const std::string longReply(5000, 'z');
+    words({ "HEADER", "ПОКА.^Пока!;@" });
+    dir.write("Base/Words.Dat", dir.read("Base/Words.Dat") + w("ДЛИННАЯ.^") + longReply + ";\r\n");
+    stock("W2.Dat", { "Пока." });
+    say("ну всё, я пошёл"); // the fallback "Пока." is a phrase of the base
+    say("счастливо тебе");
+    auto lines = fileLines("Words.Dat");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines.at(1), "ДЛИННАЯ.^" + longReply + ";"); // 5010 characters kept whole
+    EXPECT_EQ(lines.back(), "ПОКА.^Пока!;Счастливо тебе.;@");
+}
+
+TEST_F(LearningTest, LinesWithReservedCharactersTeachNothing)
+{
+    botSaid("Я люблю музыку.");
+    const std::string before = dir.read("Base/Words.Dat");
+    say("_новая ветка^ответ;@");
+    EXPECT_EQ(bot(), "Запасной ответ.");
+    EXPECT_EQ(dir.read("Base/Words.Dat"), before);
+    EXPECT_EQ(fileLines("W2.Dat").size(), 1u);
+}
+
+TEST_F(LearningTest, PlainTextBaseIsRewrittenAsRtfAndReadsBackTheSame)
+{
+    words({ "HEADER", "ЕСТЬ.^Есть!;" });
+    botSaid("Что нового?");
+    say("ничего особенного");
+    EXPECT_TRUE(text::isRtf(dir.read("Base/Words.Dat")));
+    EXPECT_EQ(fileLines("Words.Dat"),
+        (std::vector<std::string> { "HEADER", "ЕСТЬ.^Есть!;", "НИЧЕГО ОСОБЕННОГО.^" }));
+}
+
+TEST_F(LearningTest, MissingAnswerListStopsTheTurnAtItsLoad)
+{
+    std::filesystem::remove(dir.path() / "Base/W2.Dat");
+    EXPECT_THROW(say("что-нибудь новое"), PlatformError);
+    EXPECT_EQ(host.botLines().size(), 0u);
+}
+
+} // namespace
+} // namespace kvelar::test

@@ -1,0 +1,197 @@
+// Reply search over Words.Dat: long lines, whole keys, word sequences, branch lines, the reply
+// choice with its delayed part and the exit mark.
+
+#include "dialogue_fixture.h"
+#include "phrase_search.h"
+#include "word_lists.h"
+
+namespace kvelar::test {
+namespace {
+
+TEST(FragmentScan, FollowsTheSingleForwardWalk)
+{
+    struct Case {
+        const char* fragment;
+        const char* line;
+        bool found;
+    };
+    const Case cases[] = {
+        { "ДУРА", "ДДУРА", false },       // the breaking character is not compared again
+        { "ДУРА", "Ты дура.", true },     // the line is upper-cased, the fragment is not
+        { "ДУРА", "ДУР", false },         // the line ends first
+        { " ТРУС.", "Ты трус.", true },
+        { " ТРУС.", "Трус.", false },
+        { "ABA", "ABABA", true },
+        { "AAB", "AAAB", false },
+        { "ключ", "ключ", false },        // a lower-case fragment never matches
+        { "", "что угодно", false },      // an empty fragment is never found
+        { "ЁЛКИ", "ёлки", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fragment) + " in " + c.line);
+        EXPECT_EQ(fragmentFound(w(c.fragment), w(c.line)), c.found);
+    }
+}
+
+TEST(WordLists, HoldTheirEntriesUpperCasedAndNonEmpty)
+{
+    EXPECT_EQ(cenzuraList().size(), 99u);
+    EXPECT_EQ(filterNrList().size(), 100u);
+    EXPECT_EQ(u(cenzuraList().front()), " ЛОХ");
+    EXPECT_EQ(u(cenzuraList().at(66)), "Я СОТРУ");
+    EXPECT_EQ(u(filterNrList().at(88)), "ШЕРСТ");
+    for (const auto* list : { &cenzuraList(), &filterNrList() }) {
+        for (const auto& entry : *list) {
+            EXPECT_FALSE(entry.empty());
+            EXPECT_EQ(cp1251::upper(entry), entry) << u(entry);
+        }
+    }
+    EXPECT_EQ(firstFoundEntry(filterNrList(), w("Меня зовут Саша.")), 18); // "ЗОВУТ" comes first
+}
+
+using SearchTest = DialogueTest;
+
+TEST_F(SearchTest, WholeKeyAndWordSequencePasses)
+{
+    words({ "HEADER", "ПРИВЕТ^Привет!;", "КАК ДЕЛА.^Нормально.;", "КЛЮЧ.^", "РАЗДЕЛИТЕЛЬ^ок;" });
+    struct Case {
+        const char* line;
+        const char* reply;
+    };
+    const Case cases[] = {
+        { "Ну привет, как жизнь?", "Привет!" },
+        { "Как дела.", "Нормально." },
+        { "Ну как твои дела.", "Нормально." },
+        { "Дела как.", "Запасной ответ." }, // words out of order: fallback
+        { "Как дела?", "Ответ на вопрос." }, // the last word is "ДЕЛА." with its full stop
+        { "Ключ.", "Запасной ответ." },     // a phrase without replies never answers
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        say(c.line);
+        EXPECT_EQ(bot(), c.reply);
+        say("разделитель"); // keeps turns from counting as repetitions
+    }
+}
+
+TEST_F(SearchTest, EarlierLineWinsAndWholeKeysBeatWordSequences)
+{
+    words({ "HEADER", "А Б.^по словам;", "ОДНО^первый;", "ОДНО^второй;", "А Б.^целиком;" });
+    say("А тут одно");
+    EXPECT_EQ(bot(), "первый");
+    EXPECT_EQ(dialogue.answerLine(), 2);
+    say("А Б.");
+    EXPECT_EQ(bot(), "по словам"); // line 1 matches as a whole key too and comes first
+    words({ "HEADER", "А В.^по словам;", "НУ В.^целиком;" });
+    say("А ну в."); // line 1 matches word by word, line 2 as a whole key
+    EXPECT_EQ(bot(), "целиком");
+    say("А да в.");
+    EXPECT_EQ(bot(), "по словам");
+}
+
+TEST_F(SearchTest, ReplyChoiceDrawsEachReplyAndItsDelayedPart)
+{
+    words({ "HEADER", "ВЫБОР^А;Б|потом Б;В;" });
+    const char* expected[][2] = { { "А", "" }, { "Б", "потом Б" }, { "В", "" } };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        random.next({ 1, k }); // long-line draw r = 2, then reply k + 1
+        say(k % 2 ? "выбор" : "Выбор!");
+        EXPECT_EQ(random.bounds.at(1), 3);
+        EXPECT_EQ(bot(), expected[k][0]);
+        EXPECT_EQ(u(dialogue.delayedReply()), expected[k][1]);
+        random.bounds.clear();
+        random.script.clear();
+    }
+}
+
+TEST_F(SearchTest, LongLinesGetAStockAnswerOnFourDrawsOfSix)
+{
+    words({ "HEADER", "ДЛИН^из базы;" });
+    const std::string longLine = "длин" + std::string(105, 'x'); // with a digit and '.': 111
+    for (int r = 1; r <= 6; ++r) {
+        SCOPED_TRACE(r);
+        random.script = { r - 1 };
+        dialogue.speak(w(longLine + std::to_string(r)));
+        const bool stock = r != 2 && r != 6;
+        EXPECT_TRUE(bot().starts_with(stock ? "Длинно пишешь." : "из базы")) << bot();
+    }
+    random.script = { 0 };
+    say("длин" + std::string(104, 'y')); // 109 characters after normalisation: always searched
+    EXPECT_TRUE(bot().starts_with("из базы")) << bot();
+}
+
+TEST_F(SearchTest, BranchLinesContinueTheAnsweredLine)
+{
+    words({ "HEADER", "ПРИВЕТ.^Привет!;", "_ХОРОШО.^Рад за тебя.;", "_ПЛОХО.^Жаль.;", "__ХОРОШО.^Глубже.;",
+        "ХОРОШО.^Главная.;" });
+    say("Привет.");
+    EXPECT_EQ(dialogue.branchDepth(), 1);
+    EXPECT_EQ(dialogue.answerLine(), 1);
+    say("Хорошо.");
+    EXPECT_EQ(bot(), "Рад за тебя.");
+    EXPECT_EQ(dialogue.branchDepth(), 2);
+    EXPECT_EQ(dialogue.answerLine(), 2);
+    EXPECT_FALSE(host.enabled(TimerId::T9)); // remark flag 0
+    say("Плохо.");                          // depth 2: "_ПЛОХО." is skipped, the block ends
+    EXPECT_EQ(dialogue.branchDepth(), 0);
+    EXPECT_EQ(dialogue.answerLine(), 5);
+    EXPECT_EQ(bot(), "Запасной ответ.");
+    say("Хорошо.");                         // ordinary passes: the main line wins
+    EXPECT_EQ(bot(), "Главная.");
+}
+
+TEST_F(SearchTest, BranchScanSkipsDeeperAndShallowerLinesToTheEndOfTheBlock)
+{
+    words({ "HEADER", "А.^а;", "_Б.^б;", "__В.^в;", "_Г.^г;", "__Д.^д;" });
+    say("А.");
+    say("Б.");
+    EXPECT_EQ(bot(), "б");
+    say("Д."); // depth 2: "_Г." is skipped and "__Д." answers, though it is not a child of "_Б."
+    EXPECT_EQ(bot(), "д");
+    EXPECT_EQ(dialogue.branchDepth(), 3);
+}
+
+TEST_F(SearchTest, BranchScanFromTheLastLineEndsAtOnce)
+{
+    words({ "HEADER", "Б.^б;", "А.^а;" });
+    say("А.");
+    EXPECT_EQ(dialogue.answerLine(), 2);
+    say("Б.");
+    EXPECT_EQ(bot(), "б");
+    EXPECT_EQ(dialogue.branchDepth(), 1);
+}
+
+TEST_F(SearchTest, ExitMarkArmsTheClosingAnimationOnlyFromMainLines)
+{
+    words({ "HEADER", "ПОКА.^Пока!;@", "_ПОКА.^И тебе.;@", "ЗДРАВСТВУЙ.^Здравствуй!;" });
+    say("Пока.");
+    EXPECT_TRUE(host.enabled(TimerId::T4));
+    host.timers[TimerId::T4] = false;
+    say("Ну пока.");
+    EXPECT_EQ(bot(), "И тебе.");
+    EXPECT_FALSE(host.enabled(TimerId::T4)); // a branch line's '@' is no exit mark
+    host.timers[TimerId::T4] = true;
+    say("Здравствуй.");
+    EXPECT_FALSE(host.enabled(TimerId::T4)); // an answer without the mark disarms it
+}
+
+TEST_F(SearchTest, LinesWithoutRepliesNeverAnswer)
+{
+    words({ "HEADER", "КЛЮЧ.^", "КЛЮЧ.", "КЛЮЧ.^текст без точки с запятой", "^пустой ключ;", "" });
+    say("ключ.");
+    EXPECT_EQ(bot(), "Запасной ответ.");
+}
+
+TEST(PhraseSearchCache, SeesAChangedSnapshot)
+{
+    PhraseSearch search;
+    auto a = std::make_shared<const Lines>(Lines { "H", w("СТАРЫЙ^да;") });
+    EXPECT_EQ(search.wholeKey(a, w("старый")), 1);
+    auto b = std::make_shared<const Lines>(Lines { "H", w("НОВЫЙ^да;") });
+    EXPECT_EQ(search.wholeKey(b, w("старый")), -1);
+    EXPECT_EQ(search.wordSequence(b, w("Новый")), 1);
+}
+
+} // namespace
+} // namespace kvelar::test

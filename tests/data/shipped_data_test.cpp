@@ -157,6 +157,62 @@ TEST(ShippedData, DictionaryHoldsUniqueLowerCaseWords)
         EXPECT_NE(std::find(head.begin(), head.end(), w(common)), head.end()) << common;
 }
 
+std::uint32_t le(const std::string& b, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b.at(at + i));
+    return v;
+}
+
+TEST(ShippedData, SoundsArePlainShortPcm)
+{
+    for (const char* name : { "KeyBoard.wav", "Button1.wav", "Button2.wav", "Button3.wav", "CpuSound.wav", "Close.wav" }) {
+        SCOPED_TRACE(name);
+        const std::string b = readBytes(kData / "Sound" / name);
+        ASSERT_GE(b.size(), 44u);
+        ASSERT_EQ(b.substr(0, 4), "RIFF");
+        ASSERT_EQ(b.substr(8, 4), "WAVE");
+        std::uint32_t rate = 0, dataBytes = 0;
+        int format = 0, channels = 0, bits = 0;
+        for (std::size_t at = 12; at + 8 <= b.size();) {
+            const std::string id = b.substr(at, 4);
+            const std::uint32_t size = le(b, at + 4, 4);
+            if (id == "fmt ") {
+                format = static_cast<int>(le(b, at + 8, 2));
+                channels = static_cast<int>(le(b, at + 10, 2));
+                rate = le(b, at + 12, 4);
+                bits = static_cast<int>(le(b, at + 22, 2));
+            } else if (id == "data") {
+                dataBytes = size;
+            }
+            at += 8 + size + (size & 1);
+        }
+        // Plain 16-bit PCM is what every audio back end plays without a decoder.
+        EXPECT_EQ(format, 1);
+        EXPECT_EQ(channels, 1);
+        EXPECT_EQ(bits, 16);
+        EXPECT_TRUE(rate == 22050 || rate == 44100) << rate;
+        ASSERT_GT(rate, 0u);
+        EXPECT_GT(dataBytes, 0u);
+        // The closing sound plays from the 10th of 80 quick ticks on; none may outlast a second.
+        EXPECT_LT(dataBytes / 2.0 / rate, 1.0);
+    }
+}
+
+TEST(ShippedData, PictureIsAnUncompressedBitmapOfTheImageSize)
+{
+    const std::string b = readBytes(kData / "Images/Foto.bmp");
+    ASSERT_GE(b.size(), 54u);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(le(b, 2, 4), b.size());
+    EXPECT_EQ(le(b, 30, 4), 0u) << "compressed";
+    EXPECT_EQ(le(b, 28, 2), 24u) << "bits per pixel";
+    // Shown stretched to the 179 x 108 image control of the About box: the same size keeps it sharp.
+    EXPECT_EQ(le(b, 18, 4), 179u);
+    EXPECT_EQ(le(b, 22, 4), 108u);
+}
+
 // --- The phrase base -----------------------------------------------------------------------------
 
 struct PhraseLine {

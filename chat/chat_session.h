@@ -1,0 +1,69 @@
+#pragma once
+
+// kvelar-chat's dialogue: the engine's Dialogue driven from lines of UTF-8 text, with the bot's
+// lines written to one stream (one per line, nothing else) and notices to another. The loop that
+// waits for input and timers is runChat(); everything it decides is here, so tests can drive it
+// line by line.
+
+#include "dialogue.h"
+#include "platform.h"
+#include "timer_schedule.h"
+
+#include <ostream>
+#include <string>
+
+namespace kvelar::chat {
+
+// The quit commands (typed alone on a line).
+inline constexpr const char* kQuitCommands[] = { "/выход", "/quit" };
+
+class ChatSession final : private DialogueHost {
+public:
+    ChatSession(std::ostream& out, std::ostream& err, Clock& clock, RandomSource& random, SoundOutput& sound);
+
+    // Start of a dialogue: the transcript header, then the greeting (one chance in three).
+    void start(TimerSchedule::Time now);
+
+    enum class Next { Continue, Exit };
+    // One line of input (UTF-8, without its line break). Exit after a quit command or after a
+    // reply from a line with the exit mark.
+    Next line(std::string utf8, TimerSchedule::Time now);
+
+    // Runs the handlers of every timer due at now.
+    void runDueTimers(TimerSchedule::Time now);
+    const TimerSchedule& timers() const noexcept { return timers_; }
+
+    // The exit sequence: the transcript block is appended to "Base\Log.Quoran". Returns the exit
+    // status: 0, or 1 when the log could not be written (the transcript then goes to the error
+    // stream, so the dialogue is not lost).
+    int finish();
+
+    const Dialogue& dialogue() const noexcept { return dialogue_; }
+
+private:
+    // DialogueHost
+    void showLine(Speaker speaker, const std::string& text) override;
+    void removeLastShownLine() override { }
+    void setBusyCursor(bool) override { }
+    void clearInput() override { }
+    void setTimerEnabled(TimerId timer, bool enabled) override;
+    void setTimerInterval(TimerId timer, int milliseconds) override;
+
+    // Runs one handler; a PlatformError is reported (once per failing timer step in a row).
+    template <typename F> bool guarded(F&& step);
+    void report(const std::string& cp1251Message);
+
+    std::ostream& out_;
+    std::ostream& err_;
+    Dialogue dialogue_;
+    TimerSchedule timers_;
+    TimerSchedule::Time now_ {};
+    bool exitArmed_ = false; // T4: the reply came from a line with the exit mark
+    bool idleFailing_ = false;
+};
+
+// Reads lines from fd until end of input or a quit command, showing timer lines as they fall due,
+// then runs the exit sequence. interactive: prompts and notices for a person at a terminal.
+int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive);
+
+} // namespace kvelar::chat

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -114,11 +115,8 @@ struct WindowFixture : ::testing::Test {
         aboutBox = std::make_unique<TForm3>();
         form->Form2 = feedDialog.get();
         form->Form3 = aboutBox.get();
-        for (SecondaryWindow* w : {static_cast<SecondaryWindow*>(feedDialog.get()),
-                 static_cast<SecondaryWindow*>(aboutBox.get())}) {
-            w->onCloseRequested = [this, w] { form->closeSecondary(w); };
-            w->runGuarded = [this](const std::function<void()>& h) { form->runGuarded(h); };
-        }
+        form->attachSecondary(form->Form2);
+        form->attachSecondary(form->Form3);
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         form->appearance().setDialogs(std::move(scripted));

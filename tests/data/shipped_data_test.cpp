@@ -7,15 +7,13 @@
 #include "line_list.h"
 #include "test_support.h"
 
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <iterator>
-#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -30,8 +28,14 @@ namespace cp1251 = kvelar::cp1251;
 
 const fs::path kData = KVELAR_DATA_DIR;
 
-std::string w(std::string_view utf8) { return cp1251::fromUtf8(utf8); }
-std::string u(std::string_view cp) { return cp1251::toUtf8(cp); }
+std::string w(std::string_view utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
+std::string u(std::string_view cp)
+{
+    return cp1251::toUtf8(cp);
+}
 
 std::string readBytes(const fs::path& p)
 {
@@ -48,9 +52,15 @@ Lines readLines(const fs::path& p)
     return lines;
 }
 
-bool isReserved(char c) { return c == '^' || c == '_' || c == ';' || c == '@' || c == '|'; }
+bool isReserved(char c)
+{
+    return c == '^' || c == '_' || c == ';' || c == '@' || c == '|';
+}
 
-bool hasReserved(std::string_view s) { return std::any_of(s.begin(), s.end(), isReserved); }
+bool hasReserved(std::string_view s)
+{
+    return std::any_of(s.begin(), s.end(), isReserved);
+}
 
 // Stock lists and the least number of lines each must offer.
 struct StockList {
@@ -58,11 +68,15 @@ struct StockList {
     int minimum;
 };
 const StockList kStockLists[] = {
-    { "W1.Dat", 300 },       { "W2.Dat", 300 },   { "X.Dat", 40 },
-    { "Povtor.Dat", 30 },    { "BigString.Dat", 30 },
+    { "W1.Dat", 300 },
+    { "W2.Dat", 300 },
+    { "X.Dat", 40 },
+    { "Povtor.Dat", 30 },
+    { "BigString.Dat", 30 },
     { "CPUpvt.dat", 30 },
     { "AI.dat", 51 }, // its first line is never drawn: 50 remarks below a title line
-    { "Pause.Dat", 50 },     { "Begin.dat", 30 },
+    { "Pause.Dat", 50 },
+    { "Begin.dat", 30 },
 };
 
 // Every text file the program reads, relative to the data folder.
@@ -80,8 +94,8 @@ TEST(ShippedData, EveryFileIsThereUnderItsOwnName)
     // names as shipped, and so must the repository.
     std::vector<std::string> files = textFiles();
     for (const char* name : { "Base/Collection.Dat", "Base/Log.Quoran", "Sound/KeyBoard.wav",
-                              "Sound/Button1.wav", "Sound/Button2.wav", "Sound/Button3.wav",
-                              "Sound/CpuSound.wav", "Sound/Close.wav", "Images/Foto.bmp" })
+             "Sound/Button1.wav", "Sound/Button2.wav", "Sound/Button3.wav", "Sound/CpuSound.wav",
+             "Sound/Close.wav", "Images/Foto.bmp" })
         files.emplace_back(name);
     for (const auto& f : files)
         EXPECT_TRUE(fs::is_regular_file(kData / f)) << f << " is missing";
@@ -110,7 +124,8 @@ TEST(ShippedData, TextFilesAreCleanWindows1251WithCrLf)
             } else if (c == '\n') {
                 EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
             } else {
-                EXPECT_FALSE((c < 0x20 && c != '\t') || c == 0x7F) << "control byte " << int(c) << " at " << i;
+                EXPECT_FALSE((c < 0x20 && c != '\t') || c == 0x7F)
+                    << "control byte " << int(c) << " at " << i;
                 EXPECT_NE(c, 0x98) << "byte 0x98 (no character in 1251) at " << i;
             }
         }
@@ -146,8 +161,8 @@ TEST(ShippedData, DictionaryHoldsUniqueLowerCaseWords)
         // F5 appends the rest of the entry in lower case anyway; a capital in the file would
         // still show in the status bar as a different word.
         EXPECT_EQ(cp1251::lower(word), word);
-        EXPECT_TRUE(std::all_of(word.begin(), word.end(),
-                                [](char c) { return cp1251::isCyrillicLower(c) || c == '-'; }));
+        EXPECT_TRUE(std::all_of(
+            word.begin(), word.end(), [](char c) { return cp1251::isCyrillicLower(c) || c == '-'; }));
         EXPECT_TRUE(seen.insert(word).second) << "twice";
     }
     // Completion offers the first entry that fits, so the commonest words must come first.
@@ -167,7 +182,8 @@ std::uint32_t le(const std::string& b, std::size_t at, int bytes)
 
 TEST(ShippedData, SoundsArePlainShortPcm)
 {
-    for (const char* name : { "KeyBoard.wav", "Button1.wav", "Button2.wav", "Button3.wav", "CpuSound.wav", "Close.wav" }) {
+    for (const char* name :
+        { "KeyBoard.wav", "Button1.wav", "Button2.wav", "Button3.wav", "CpuSound.wav", "Close.wav" }) {
         SCOPED_TRACE(name);
         const std::string b = readBytes(kData / "Sound" / name);
         ASSERT_GE(b.size(), 44u);
@@ -218,7 +234,7 @@ TEST(ShippedData, PictureIsAnUncompressedBitmapOfTheImageSize)
 struct PhraseLine {
     int index;
     int depth;
-    std::string key;             // after the leading '_'
+    std::string key; // after the leading '_'
     std::vector<std::string> replies; // each with its delayed part, if any, after '|'
     bool exitMark;
 };
@@ -290,8 +306,8 @@ void checkBranchOrder(const std::vector<PhraseLine>& base)
             reached = { 0 };
             continue;
         }
-        EXPECT_TRUE(reached.count(p.depth - 1))
-            << "branch line of depth " << p.depth << " without a line of depth " << p.depth - 1 << " above it";
+        EXPECT_TRUE(reached.count(p.depth - 1)) << "branch line of depth " << p.depth
+                                                << " without a line of depth " << p.depth - 1 << " above it";
         reached.insert(p.depth);
     }
 }
@@ -304,23 +320,29 @@ void checkExitMark(const PhraseLine& p)
     if (!p.exitMark)
         return;
     static const char* ordinary[] = {
-        "Пока не знаю.", "Я пока дома.", "Пока ты думал, я сварил кофе.", "Мне пора обедать?",
-        "До свидания ещё далеко.", "Прощай, молодость, это песня такая.", "Всего хорошего тебе желаю в работе!",
-        "Увидимся ли мы завтра?", "Спокойной ночи я тебе пожелаю позже.", "Ну что, поговорим?",
+        "Пока не знаю.",
+        "Я пока дома.",
+        "Пока ты думал, я сварил кофе.",
+        "Мне пора обедать?",
+        "До свидания ещё далеко.",
+        "Прощай, молодость, это песня такая.",
+        "Всего хорошего тебе желаю в работе!",
+        "Увидимся ли мы завтра?",
+        "Спокойной ночи я тебе пожелаю позже.",
+        "Ну что, поговорим?",
     };
     static const char* farewellStems[] = { "ПОКА", "ПОКЕД", "СВИДАН", "ПРОЩА", "ВСТРЕЧ", "ВСЕГО", "НОЧИ",
-                                           "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО",
-                                           "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО", "ВЫХОД", "ДОБРОГО", "ХВАТИТ",
-                                           "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
+        "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО", "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО",
+        "ВЫХОД", "ДОБРОГО", "ХВАТИТ", "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
     SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
     EXPECT_EQ(p.depth, 0) << "exit mark on a branch line";
     if (p.key.empty())
         return;
     const char last = p.key.back();
     EXPECT_TRUE(last == '.' || last == '!' || last == '?') << "exit key is a fragment";
-    EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems),
-                            [&](const char* s) { return p.key.find(w(s)) != std::string::npos; }))
-        << "exit key is no farewell";
+    EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems), [&](const char* s) {
+        return p.key.find(w(s)) != std::string::npos;
+    })) << "exit key is no farewell";
     for (const char* line : ordinary)
         EXPECT_EQ(cp1251::upper(w(line)).find(p.key), std::string::npos) << "closes on: " << line;
 }
@@ -372,14 +394,15 @@ TEST(ShippedPhraseBase, GrammarChecksCatchMalformedLines)
         return out;
     };
     EXPECT_NONFATAL_FAILURE(checkBranchOrder(lines({ "_ДА.^Да.;" })), "without a line of depth 0");
-    EXPECT_NONFATAL_FAILURE(checkBranchOrder(lines({ "КАК ДЕЛА?^Хорошо.;", "__ДА.^Да.;" })),
-                            "without a line of depth 1");
+    EXPECT_NONFATAL_FAILURE(
+        checkBranchOrder(lines({ "КАК ДЕЛА?^Хорошо.;", "__ДА.^Да.;" })), "without a line of depth 1");
     // Depth 2 must follow a depth-1 line of its own block, not one of the block before.
     EXPECT_NONFATAL_FAILURE(
         checkBranchOrder(lines({ "А.^а;", "_Б.^б;", "В.^в;", "__Г.^г;" })), "without a line of depth 1");
     checkBranchOrder(lines({ "А.^а;", "_Б.^б;", "__В.^в;", "_Г.^г;", "__Д.^д;" }));
 
-    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "А.^а;", "_ПОКА.^Пока!;@" })[1]), "exit mark on a branch line");
+    EXPECT_NONFATAL_FAILURE(
+        checkExitMark(lines({ "А.^а;", "_ПОКА.^Пока!;@" })[1]), "exit mark on a branch line");
     EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ЧАО^Чао!;@" })[0]), "exit key is a fragment");
     EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "КАК ДЕЛА?^Хорошо.;@" })[0]), "exit key is no farewell");
     EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ПОРА ОБЕДАТЬ?^Приятного аппетита!;@" })[0]), "closes on");
@@ -399,7 +422,7 @@ TEST(ShippedPhraseBase, IsLargeEnoughForAFirstDay)
         }
         replies += static_cast<int>(p.replies.size());
         delayed += static_cast<int>(std::count_if(p.replies.begin(), p.replies.end(),
-                                                  [](const std::string& r) { return r.find('|') != std::string::npos; }));
+            [](const std::string& r) { return r.find('|') != std::string::npos; }));
     }
     EXPECT_GE(mainLines, 800);
     EXPECT_GE(threads, 60);
@@ -427,7 +450,10 @@ public:
 
 class SeededRandom final : public kvelar::RandomSource {
 public:
-    explicit SeededRandom(unsigned seed) : engine_(seed) { }
+    explicit SeededRandom(unsigned seed)
+        : engine_(seed)
+    {
+    }
     void reseed() override { }
     int below(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(engine_); }
 
@@ -454,14 +480,22 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
 {
     const auto replies = baseReplies();
     const char* opening[] = {
-        "привет", "как дела?", "как тебя зовут?", "кто ты?", "что ты умеешь?",
-        "ты любишь музыку?", "какой твой любимый фильм?", "расскажи анекдот", "что ты читаешь?", "спасибо",
+        "привет",
+        "как дела?",
+        "как тебя зовут?",
+        "кто ты?",
+        "что ты умеешь?",
+        "ты любишь музыку?",
+        "какой твой любимый фильм?",
+        "расскажи анекдот",
+        "что ты читаешь?",
+        "спасибо",
     };
     for (unsigned seed : { 1u, 2u, 3u }) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         kvelar::test::TempWorkDir dir;
         fs::copy(kData / "Base", dir.path() / "Base",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // Fallback answers that no reply of the base can be mistaken for.
         dir.write("Base/W1.Dat", "[W1]\r\n");
         dir.write("Base/W2.Dat", "[W2]\r\n");

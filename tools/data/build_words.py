@@ -40,11 +40,12 @@ RESERVED = "^_;@|"
 END_MARKS = ".!?"
 
 # Keys of farewell phrases: the only keys allowed to carry the exit mark. Each is a whole phrase, so
-# a line only closes the program when the user really says goodbye.
+# a line only closes the program when the user really says goodbye. «БЫВАЙ.» is not among them: it
+# is found in «НЕ ЗАБЫВАЙ.».
 FAREWELLS = {
     "ПОКА.", "ПОКА!", "ПОКА-ПОКА.", "ПОКА-ПОКА!", "ДО СВИДАНИЯ.", "ДО СВИДАНИЯ!",
     "ДО ВСТРЕЧИ.", "ДО ВСТРЕЧИ!", "ДО ЗАВТРА.", "ДО ЗАВТРА!", "ПРОЩАЙ.", "ПРОЩАЙ!",
-    "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!",
+    "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!", "СЛАДКИХ СНОВ.", "СЛАДКИХ СНОВ!",
     "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!", "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!",
     "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!", "ЧАО.", "ЧАО!",
     "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!",
@@ -128,6 +129,7 @@ class Line:
 class Report:
     errors: list[str] = field(default_factory=list)
     warnings: list[str] = field(default_factory=list)
+    notes: list[str] = field(default_factory=list)
 
     def error(self, where: str, text: str) -> None:
         self.errors.append(f"{where}: {text}")
@@ -303,7 +305,7 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
             continue
         caught = [o.key for o in mains if o is not line and scan(line.key, o.typical_input()) >= 0]
         if len(caught) >= SWALLOW_REPORT:
-            rep.warn(line.source, f"fragment {line.key!r} is found in {len(caught)} other keys: "
+            rep.notes.append(f"{line.source}: {line.key!r} is found in {len(caught)} other keys: "
                      + ", ".join(caught[:8]) + (" ..." if len(caught) > 8 else ""))
 
 
@@ -448,6 +450,10 @@ def main() -> int:
         talk(lines)
         return 0
     if not args.quiet:
+        if rep.notes:
+            print("broad fragments (the keys they contain must stand above them):")
+            for n in rep.notes:
+                print("   ", n)
         for w in rep.warnings:
             print("warning:", w)
     for e in rep.errors:

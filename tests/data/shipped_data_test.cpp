@@ -491,34 +491,33 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
         "что ты читаешь?",
         "спасибо",
     };
-    for (unsigned seed : { 1u, 2u, 3u }) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        kvelar::test::TempWorkDir dir;
-        fs::copy(kData / "Base", dir.path() / "Base",
-            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // Fallback answers that no reply of the base can be mistaken for.
-        dir.write("Base/W1.Dat", "[W1]\r\n");
-        dir.write("Base/W2.Dat", "[W2]\r\n");
-        QuietHost host;
-        FixedClock clock;
-        SeededRandom random(seed);
-        Silence sound;
-        kvelar::Dialogue dialogue(host, clock, random, sound);
+    kvelar::test::TempWorkDir dir;
+    fs::copy(kData / "Base", dir.path() / "Base",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Fallback answers that no reply of the base can be mistaken for.
+    dir.write("Base/W1.Dat", "[W1]\r\n");
+    dir.write("Base/W2.Dat", "[W2]\r\n");
+    QuietHost host;
+    FixedClock clock;
+    // Which line answers does not hang on the draws (they pick among its replies), so one seed
+    // stands for all.
+    SeededRandom random(1);
+    Silence sound;
+    kvelar::Dialogue dialogue(host, clock, random, sound);
 
-        int fromBase = 0;
-        std::string missed;
-        for (const char* line : opening) {
-            dialogue.speak(w(line));
-            // The repeat guard may have added five blanks and a line of its own.
-            const std::string& said = dialogue.botLine();
-            const std::string reply = said.substr(0, said.find("     "));
-            if (replies.count(reply))
-                ++fromBase;
-            else
-                missed += std::string("\n  ") + line + " -> " + u(said);
-        }
-        EXPECT_GE(fromBase, 7) << "answered elsewhere than from the base:" << missed;
+    int fromBase = 0;
+    std::string missed;
+    for (const char* line : opening) {
+        dialogue.speak(w(line));
+        // The repeat guard may have added five blanks and a line of its own.
+        const std::string& said = dialogue.botLine();
+        const std::string reply = said.substr(0, said.find("     "));
+        if (replies.count(reply))
+            ++fromBase;
+        else
+            missed += std::string("\n  ") + line + " -> " + u(said);
     }
+    EXPECT_GE(fromBase, 7) << "answered elsewhere than from the base:" << missed;
 }
 
 } // namespace

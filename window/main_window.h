@@ -21,11 +21,18 @@
 #include "sound_player.h"
 #include "status_panels.h"
 
+#include <QAction>
 #include <QColor>
 #include <QFont>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <map>
@@ -33,16 +40,9 @@
 #include <string>
 #include <vector>
 
-class QAbstractButton;
 class QCloseEvent;
 class QKeyEvent;
-class QLineEdit;
-class QMenuBar;
 class QShowEvent;
-class QPushButton;
-class QTextEdit;
-class QTimer;
-class QToolButton;
 
 namespace kvelar {
 

@@ -3,25 +3,38 @@
 #include <string>
 
 namespace kvelar {
+namespace {
+
+// Built with append rather than operator+, which draws a false -Wrestrict from g++ 12 in
+// optimised builds.
+std::string message(std::string_view before, std::string_view value, std::string_view after = {})
+{
+    std::string text;
+    text.reserve(before.size() + value.size() + after.size());
+    text.append(before).append(value).append(after);
+    return text;
+}
+
+} // namespace
 
 PlatformError PlatformError::cannotOpen(std::string_view fileName)
 {
-    return PlatformError("Cannot open file " + std::string(fileName));
+    return PlatformError(message("Cannot open file ", fileName));
 }
 
 PlatformError PlatformError::cannotCreate(std::string_view fileName)
 {
-    return PlatformError("Cannot create file " + std::string(fileName));
+    return PlatformError(message("Cannot create file ", fileName));
 }
 
 PlatformError PlatformError::notAnInteger(std::string_view value)
 {
-    return PlatformError("'" + std::string(value) + "' is not a valid integer value");
+    return PlatformError(message("'", value, "' is not a valid integer value"));
 }
 
 PlatformError PlatformError::listIndex(long index)
 {
-    return PlatformError("List index out of bounds (" + std::to_string(index) + ")");
+    return PlatformError(message("List index out of bounds (", std::to_string(index), ")"));
 }
 
 } // namespace kvelar

@@ -93,20 +93,23 @@ public:
         files::Stamp before;
         const std::string bytes = files::detail::read(path, name, &before);
         const bool racy = files::detail::isRacy(before, seen);
-        const std::size_t hash = std::hash<std::string_view>{}(bytes);
-
+        std::size_t hash = 0;
         {
             // The content may be what we parsed or saved before, only with a stamp that could
             // not prove it: the same snapshot is handed out again.
             std::lock_guard lock(mutex_);
             const auto it = entries_.find(key);
-            if (it != entries_.end() && it->second.stamp == before && it->second.hash == hash
-                && it->second.lines) {
-                it->second.racy = racy;
-                it->second.lastUse = ++clock_;
-                return it->second.lines;
+            if (it != entries_.end() && it->second.stamp == before && it->second.racy) {
+                hash = hashOf(bytes);
+                if (it->second.hash == hash) {
+                    it->second.racy = racy;
+                    it->second.lastUse = ++clock_;
+                    return it->second.lines;
+                }
             }
         }
+        if (racy && hash == 0)
+            hash = hashOf(bytes);
 
         std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes));
         store(key, before, lines, racy, hash);
@@ -121,11 +124,19 @@ public:
         const files::Stamp after = files::detail::stampOf(path);
         if (!after.exists)
             return;
-        store(key, after, std::move(lines), files::detail::isRacy(after, seen),
-              std::hash<std::string_view>{}(bytes));
+        const bool racy = files::detail::isRacy(after, seen);
+        store(key, after, std::move(lines), racy, racy ? hashOf(bytes) : 0);
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
     }
 
 private:
+    static std::size_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
     // Each path keeps only its latest snapshot; the number of paths is bounded as well, since the
     // exchange file's path can change during a run.
     static constexpr std::size_t kMaxEntries = 32;
@@ -179,6 +190,11 @@ void LineList::save(std::string_view fileName) const
     files::detail::write(path, fileName, bytes);
     // What was written parses back to exactly these lines, so the next load needs no parse.
     ParseCache::instance().saved(path, bytes, lines_);
+}
+
+void LineList::forgetParsedFiles()
+{
+    ParseCache::instance().clear();
 }
 
 int LineList::count() const noexcept

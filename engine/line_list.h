@@ -61,6 +61,10 @@ public:
     // snapshot, so derived data (a search index) can be cached against its address.
     std::shared_ptr<const Lines> snapshot() const noexcept { return lines_; }
 
+    // Forgets every parsed file, so that the next load of each reads and parses it again.
+    // Nothing in the program needs this; measurements do.
+    static void forgetParsedFiles();
+
 private:
     Lines& mutableLines();
     std::shared_ptr<const Lines> lines_;

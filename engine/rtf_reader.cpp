@@ -71,6 +71,17 @@ constexpr int hexValue(unsigned char c) noexcept
     return -1;
 }
 
+struct HexTable {
+    std::array<std::int8_t, 256> v{};
+    constexpr HexTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            v[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hexValue(static_cast<unsigned char>(c)));
+    }
+    constexpr int operator[](unsigned char c) const { return v[c]; }
+};
+constexpr HexTable kHex;
+
 constexpr bool isLetter(unsigned char c) noexcept
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -234,7 +245,11 @@ private:
     {
         if (cp != CodePage::Default)
             return cp;
-        return fontCodePage(defaultFont_);
+        if (defaultDirty_) {
+            defaultCp_ = fontCodePage(defaultFont_);
+            defaultDirty_ = false;
+        }
+        return defaultCp_;
     }
 
     CodePage fontCodePage(long font)
@@ -326,6 +341,9 @@ private:
             close();
             return;
         }
+        if (pendingFallback_ == 0 && !state_.fontTable && effective(state_.cp) == CodePage::W1251
+            && fastText())
+            return;
         if (c == '\\') {
             controlWord();
             return;
@@ -352,6 +370,82 @@ private:
         }
         emitByte(c);
         ++i_;
+    }
+
+    // The common body text of a 1251 document in one tight loop: plain characters, \'xx escapes,
+    // source line breaks and \par. Returns false when it consumed nothing.
+    bool fastText()
+    {
+        const char* const begin = s_.data() + i_;
+        const char* const end = s_.data() + s_.size();
+        const char* p = begin;
+        bool emitted = false;
+        // Decoded bytes gather here and go to the line in blocks.
+        char buf[512];
+        std::size_t n = 0;
+        const auto flush = [&] {
+            line_.append(buf, n);
+            n = 0;
+        };
+        while (p < end) {
+            const auto d = static_cast<unsigned char>(*p);
+            if (d < 0x80 && !kSpecials.stop[d]) {
+                const char* q = p + 1;
+                while (q < end && static_cast<unsigned char>(*q) < 0x80 && !kSpecials.stop[static_cast<unsigned char>(*q)])
+                    ++q;
+                const auto len = static_cast<std::size_t>(q - p);
+                if (len > sizeof buf - n) {
+                    flush();
+                    line_.append(p, len);
+                } else {
+                    std::memcpy(buf + n, p, len);
+                    n += len;
+                }
+                p = q;
+                emitted = true;
+                continue;
+            }
+            if (d == '\\' && end - p >= 4) {
+                if (p[1] == '\'') {
+                    const int hi = kHex[static_cast<unsigned char>(p[2])];
+                    const int lo = kHex[static_cast<unsigned char>(p[3])];
+                    if ((hi | lo) < 0)
+                        break;
+                    if (n == sizeof buf)
+                        flush();
+                    buf[n++] = static_cast<char>(hi * 16 + lo);
+                    p += 4;
+                    emitted = true;
+                    continue;
+                }
+                if (p[1] == 'p' && p[2] == 'a' && p[3] == 'r') {
+                    if (end - p > 4) {
+                        const auto after = static_cast<unsigned char>(p[4]);
+                        if (isLetter(after) || isDigit(after) || after == '-')
+                            break;
+                    }
+                    flush();
+                    lines_.push_back(line_);
+                    line_.clear();
+                    p += 4;
+                    if (p < end && *p == ' ')
+                        ++p;
+                    emitted = true;
+                    continue;
+                }
+                break;
+            }
+            if (d == '\r' || d == '\n') {
+                ++p;
+                continue;
+            }
+            break;
+        }
+        flush();
+        if (emitted)
+            afterHigh_ = false;
+        i_ = static_cast<std::size_t>(p - s_.data());
+        return p != begin;
     }
 
     void controlWord()
@@ -416,27 +510,39 @@ private:
             if (state_.fontTable) {
                 definingFont_ = param;
                 fonts_.try_emplace(param);
+                defaultDirty_ = true;
             } else {
                 state_.cp = fontCodePage(param);
             }
             break;
         case Op::FontCharset:
-            if (state_.fontTable && hasParam)
+            if (state_.fontTable && hasParam) {
                 fonts_[definingFont_].charset = param;
+                defaultDirty_ = true;
+            }
             break;
         case Op::FontCodePage:
-            if (state_.fontTable && hasParam)
+            if (state_.fontTable && hasParam) {
                 fonts_[definingFont_].codePage = param;
+                defaultDirty_ = true;
+            }
             break;
         case Op::AnsiCodePage:
-            if (hasParam)
+            if (hasParam) {
                 docCodePage_ = param == 0 ? CodePage::W1251 : codePageFromNumber(param);
+                defaultDirty_ = true;
+            }
             break;
         case Op::DefaultFont:
-            if (hasParam)
+            if (hasParam) {
                 defaultFont_ = param;
+                defaultDirty_ = true;
+            }
             break;
-        case Op::OtherCharset: docCodePage_ = CodePage::Other; break;
+        case Op::OtherCharset:
+            docCodePage_ = CodePage::Other;
+            defaultDirty_ = true;
+            break;
         }
     }
 
@@ -548,6 +654,8 @@ private:
     bool afterHigh_ = false; // the last character emitted was the first half of a UTF-16 pair
 
     CodePage docCodePage_ = CodePage::W1251;
+    CodePage defaultCp_ = CodePage::W1251; // the default font's, valid unless defaultDirty_
+    bool defaultDirty_ = true;
     long defaultFont_ = 0;
     long definingFont_ = 0;
     std::unordered_map<long, FontInfo> fonts_;

@@ -8,7 +8,7 @@
 #include "external_feed.h"
 #include "input_aids.h"
 #include "ui/secondary_window.h"
-#include "window_services.h"
+#include "system_services.h"
 #include "window_sounds.h"
 
 #include <QApplication>
@@ -85,11 +85,11 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
 {
     setObjectName(QStringLiteral("Form1"));
     if (!services_.clock) {
-        ownClock_ = std::make_unique<LocalClock>();
+        ownClock_ = std::make_unique<SystemClock>();
         services_.clock = ownClock_.get();
     }
     if (!services_.random) {
-        ownRandom_ = std::make_unique<SeededRandom>();
+        ownRandom_ = std::make_unique<SystemRandom>();
         services_.random = ownRandom_.get();
     }
 

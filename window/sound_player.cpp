@@ -3,7 +3,8 @@
 #include "codepage.h"
 #include "files.h"
 
-#include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -15,6 +16,18 @@ namespace kvelar {
 
 namespace {
 std::atomic<bool> outputEnabled{true};
+
+// Asked once per run: without an output device no player is opened, and that is said once.
+bool haveAudioDevice()
+{
+    static const bool have = [] {
+        const bool found = !QMediaDevices::defaultAudioOutput().isNull();
+        if (!found)
+            std::fprintf(stderr, "kvelar: no audio device; the program runs without sounds\n");
+        return found;
+    }();
+    return have;
+}
 } // namespace
 
 void SoundPlayer::setOutputEnabled(bool enabled)
@@ -34,6 +47,10 @@ bool SoundPlayer::open()
     if (opened_)
         return !failed_;
     opened_ = true;
+    if (!haveAudioDevice()) {
+        failed_ = true;
+        return false;
+    }
     const std::string name = cp1251::fromUtf8(fileName_.toStdString());
     const std::filesystem::path path = files::resolve(name);
     std::error_code ec;

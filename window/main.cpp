@@ -1,0 +1,57 @@
+// kvelar: the chat bot window. The entry creates the main window (whose creation step loads the base
+// and the settings), then the three secondary windows hidden, and runs the event loop.
+
+#include "main_window.h"
+
+#include "about_box.h"
+#include "feed_dialog.h"
+#include "on_screen_keyboard.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QTranslator>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kvelar"));
+
+    // The standard dialogs (colours, fonts, message boxes) speak Russian like the window.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtbase);
+
+    kvelar::TForm1 form;
+
+    // Secondary windows are top-level (no parent), so that disabling the main window leaves them
+    // enabled; they are destroyed before the main window.
+    auto feedDialog = std::make_unique<kvelar::TForm2>(form.ConfigFile);
+    form.Form2 = feedDialog.get();
+    form.attachSecondary(form.Form2);
+
+    auto aboutBox = std::make_unique<kvelar::TForm3>();
+    form.Form3 = aboutBox.get();
+    form.attachSecondary(form.Form3);
+    form.runGuarded([&] { aboutBox->FormCreate(); });
+
+    kvelar::KeyboardHost host;
+    host.input = form.Input;
+    host.talk = form.Talk;
+    host.t11 = form.T11;
+    host.n23 = form.N23;
+    host.speakClick = [&form] { form.SpeakClick(); };
+    host.panel0 = [&form] { return form.SB1->panelText(0); };
+    auto keyboard = std::make_unique<kvelar::TForm4>(std::move(host));
+    form.Form4 = keyboard.get();
+    form.attachSecondary(form.Form4);
+
+    QObject::connect(&form, &kvelar::TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    form.show();
+    return QApplication::exec();
+}

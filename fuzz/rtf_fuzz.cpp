@@ -1,0 +1,51 @@
+// Any bytes through the line-file readers: no crash, no hang, and what is written reads back.
+
+#include "codepage.h"
+#include "line_list.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace kvelar;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Writing lines and parsing the result gives the same lines, whatever bytes they hold.
+void roundTrip(const Lines& lines)
+{
+    check(text::parse(text::writeRtf(lines)) == lines);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const Lines rtf = text::parseRtf(bytes);
+    roundTrip(rtf);
+
+    const Lines plain = text::parsePlain(bytes);
+    for (const auto& line : plain)
+        check(line.find_first_of("\r\n") == std::string::npos);
+    roundTrip(plain);
+
+    check(text::parse(bytes) == (text::isRtf(bytes) ? rtf : plain));
+
+    LineList list;
+    list.setLines(rtf);
+    for (int i = -1; i <= list.count(); ++i)
+        check(list.line(i).size() <= text::kMaxLineLength);
+
+    const std::string utf8 = cp1251::toUtf8(bytes);
+    check(cp1251::isValidUtf8(utf8));
+    check(cp1251::fromUtf8(utf8) == bytes);
+    return 0;
+}

@@ -15,9 +15,28 @@ export QT_QPA_PLATFORM=offscreen
 echo "== tests" >&2
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVELAR_BENCH=ON >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
-ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs" --timeout 300
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+# Runs ctest in a build folder and keeps its closing count for the summary line.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest --test-dir "$1" --output-on-failure -j"$jobs" --timeout "$2" 2>&1 | tee "$log" || status=$?
+  grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 >>"$summary" || true
+  rm -f "$log"
+  return "$status"
+}
+# Prints the one closing line: all test runs together.
+report() {
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "of") total += $(i + 1); for (i = 1; i <= NF; i++) if ($i == "failed" && $(i - 1) == "tests") failed += $(i - 2) }
+       END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
+}
+
+run_ctest "$root/build-test" 300
 
 if [ -n "${KVELAR_QUICK:-}" ]; then
+  report
   exit 0
 fi
 
@@ -27,7 +46,7 @@ cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" --timeout 600
+  run_ctest "$root/build-asan" 600
 
 echo "== fuzzers, ${fuzz_seconds}s each" >&2
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -51,4 +70,4 @@ for fuzzer in "$root"/build-fuzz/fuzz/*_fuzz; do
   tail -n 6 "$log" >&2
   rm -rf "$corpus" "$log"
 done
-echo "all tests passed" >&2
+report

@@ -14,11 +14,7 @@ bool isSeparator(char c) noexcept
 
 Lines loadDictionary(std::string_view fileName)
 {
-    Lines lines = text::parsePlain(files::readAll(fileName));
-    // "a\r\nb\r\n" is two entries, as a word list edited by hand is meant.
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    return lines;
+    return text::parsePlain(files::readAll(fileName));
 }
 
 namespace {

@@ -34,7 +34,7 @@ struct State {
 };
 
 // Reads the dictionary: one entry per line, unaltered, in file order (CR LF, lone CR or lone LF end
-// a line; a final line ending does not make an extra empty entry). Throws
+// a line; a final line ending does not make an extra empty entry; a UTF-8 file is read as UTF-8). Throws
 // PlatformError::cannotOpen when the file cannot be read.
 Lines loadDictionary(std::string_view fileName = kDictionaryFile);
 

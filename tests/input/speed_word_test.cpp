@@ -159,6 +159,14 @@ TEST(SpeedWordDictionary, LoadsEveryLineAsItIs)
     dir.write("Base/dictionary.dat", w("без конца"));
     EXPECT_EQ(speedword::loadDictionary(), dict({"без конца"}));
 
+    // Only the final line ending ends no entry; an empty line before it is one.
+    dir.write("Base/dictionary.dat", w("слово\r\n\r\n"));
+    EXPECT_EQ(speedword::loadDictionary(), dict({"слово", ""}));
+
+    // A list saved by a Linux editor in UTF-8.
+    dir.write("Base/dictionary.dat", "ёлка\nЖУК\n");
+    EXPECT_EQ(speedword::loadDictionary(), dict({"ёлка", "ЖУК"}));
+
     dir.write("Base/dictionary.dat", "");
     EXPECT_TRUE(speedword::loadDictionary().empty());
 

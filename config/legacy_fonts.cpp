@@ -52,6 +52,10 @@ QFont legacyFont(const QString& face, int pointSize)
     installFontSubstitutes();
     QFont font(face, pointSize);
     font.setStyleHint(QFont::SansSerif);
+    // The old bitmap face is narrower than any scalable substitute: drawn semi-condensed, the
+    // designed captions still fit the controls the window gives them.
+    if (!QFontDatabase::families().contains(face, Qt::CaseInsensitive))
+        font.setStretch(QFont::SemiCondensed);
     return font;
 }
 

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,20 @@ TEST(ConfigWindow, MissingFaceKeepsItsNameAndDrawsCyrillic)
     const QString drawnWith = QFontInfo(font).family();
     EXPECT_TRUE(QFontDatabase::writingSystems(drawnWith).contains(QFontDatabase::Cyrillic)) << drawnWith.toStdString();
     EXPECT_TRUE(QFontMetrics(font).inFont(u'Ж'));
+
+    // The substitute is wider than the old face: the captions must still fit their designed places.
+    for (const char* name : {"CheckBox1", "CheckBox2"}) {
+        SCOPED_TRACE(name);
+        auto* box = f.child<QCheckBox>(name);
+        const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+            + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+        EXPECT_LE(indicator + box->fontMetrics().horizontalAdvance(box->text()), box->width());
+    }
+    for (const char* name : {"SB1", "SB2", "SB3", "SB4", "SB5", "SB6"}) {
+        SCOPED_TRACE(name);
+        auto* button = f.child<QToolButton>(name);
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width());
+    }
 }
 
 TEST(ConfigStartup, ReadsTheSwitchesAndSavesForEachClearedBox)

@@ -509,20 +509,22 @@ private:
                 break;
             if (state_.fontTable) {
                 definingFont_ = param;
-                fonts_.try_emplace(param);
+                // A font table larger than any real one is junk; its extra fonts read as ANSI.
+                if (fonts_.size() < kMaxFonts)
+                    fonts_.try_emplace(param);
                 defaultDirty_ = true;
             } else {
                 state_.cp = fontCodePage(param);
             }
             break;
         case Op::FontCharset:
-            if (state_.fontTable && hasParam) {
+            if (state_.fontTable && hasParam && fonts_.count(definingFont_)) {
                 fonts_[definingFont_].charset = param;
                 defaultDirty_ = true;
             }
             break;
         case Op::FontCodePage:
-            if (state_.fontTable && hasParam) {
+            if (state_.fontTable && hasParam && fonts_.count(definingFont_)) {
                 fonts_[definingFont_].codePage = param;
                 defaultDirty_ = true;
             }
@@ -658,6 +660,7 @@ private:
     bool defaultDirty_ = true;
     long defaultFont_ = 0;
     long definingFont_ = 0;
+    static constexpr std::size_t kMaxFonts = 4096;
     std::unordered_map<long, FontInfo> fonts_;
 };
 

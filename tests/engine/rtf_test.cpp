@@ -152,3 +152,38 @@ TEST(Rtf, RealWorldFixtures)
     for (const auto& c : cases)
         EXPECT_EQ(text::parse(fixture(c.file)), c.lines) << c.file;
 }
+
+TEST(Rtf, HostileInputIsReadInBoundedTimeAndSpace)
+{
+    // Groups nested 100,000 deep, in body text and inside an ignored destination.
+    const std::string open(100000, '{');
+    const std::string close(100000, '}');
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a" + open + "b" + close + "c\\par}"), (Lines{"abc"}));
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a{\\*\\x" + open + "b" + close + "}c\\par}"), (Lines{"ac"}));
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a" + open + "b"), (Lines{"ab"})); // never closed
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a}" + close + "b"), (Lines{"a"}));
+
+    // A binary run longer than the document, a parameter longer than any number.
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a\\bin99999999999999999999 xyz}"), (Lines{"a"}));
+    EXPECT_EQ(text::parseRtf("{\\rtf1 a{\\pict\\bin-5 x}b\\uc99999999999 \\u1071 cd\\par}"), (Lines{"ab\xDF"}));
+    EXPECT_EQ(text::parseRtf("{\\rtf1 \\" + std::string(100000, 'z') + "5 q}"), (Lines{"q"}));
+
+    // A 10 MB line, in RTF and in plain text, is kept whole.
+    const std::string big(10 << 20, 'x');
+    const Lines rtf = text::parseRtf("{\\rtf1 " + big + "\\par}");
+    ASSERT_EQ(rtf.size(), 1u);
+    EXPECT_EQ(rtf[0].size(), big.size());
+    EXPECT_EQ(text::parsePlain(big + "\r\n"), (Lines{big}));
+
+    // Binary junk: whatever comes out, the writer gives it back unchanged.
+    std::string junk;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        x = x * 1103515245u + 12345u;
+        junk += static_cast<char>(x >> 24);
+    }
+    for (const std::string& doc : {"{\\rtf1 " + junk, junk}) {
+        const Lines lines = text::parse(doc);
+        EXPECT_EQ(text::parse(text::writeRtf(lines)), lines);
+    }
+}

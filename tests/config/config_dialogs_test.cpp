@@ -1,4 +1,5 @@
 #include "config_dialogs.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,4 +67,11 @@ TEST(StandardDialogs, FontPickerOffersNoEffectsAndReturnsThePickOrNothing)
 
     whenModalOpens([](QDialog* d) { d->reject(); });
     EXPECT_EQ(dialogs.pickFont(nullptr, QFont()), std::nullopt);
+}
+
+TEST(StandardDialogs, SpeakRussianOnceTheTranslationIsInstalled)
+{
+    ASSERT_TRUE(kvelar::config::installRussianTranslations(*QCoreApplication::instance()))
+        << "qtbase_ru.qm missing: install qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена"_s);
 }

@@ -1,7 +1,9 @@
 #include "appearance_dialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 
 namespace kvelar {
 
@@ -16,11 +18,18 @@ std::optional<QColor> StandardAppearanceDialogs::pickColor(QWidget* parent, cons
 std::optional<QFont> StandardAppearanceDialogs::pickFont(
     QWidget* parent, const QFont& initial, int fixedPointSize)
 {
-    bool ok = false;
-    const QFont picked = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok)
+    QFontDialog dialog(initial, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Face, style and size only: the toolkit's dialog puts its effects (strike-out, underline) in
+    // a frame of check boxes, which is hidden here; plainFont() drops whatever remains of them.
+    for (QCheckBox* effect : dialog.findChildren<QCheckBox*>()) {
+        if (auto* frame = qobject_cast<QGroupBox*>(effect->parentWidget()))
+            frame->hide();
+        effect->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return plainFont(picked, fixedPointSize);
+    return plainFont(dialog.selectedFont(), fixedPointSize);
 }
 
 QFont plainFont(const QFont& picked, int fixedPointSize)

@@ -3,6 +3,9 @@
 
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDialog>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -20,9 +23,9 @@ struct Look {
 
 Look lookOf(TForm1& f)
 {
-    return {TForm1::backgroundColor(&f), TForm1::backgroundColor(f.RE1), TForm1::backgroundColor(f.Input),
+    return { TForm1::backgroundColor(&f), TForm1::backgroundColor(f.RE1), TForm1::backgroundColor(f.Input),
         TForm1::textColor(f.Input), TForm1::captionColor(f.Speak), TForm1::captionColor(f.Cancel),
-        TForm1::captionColor(f.EnRus), f.ColorDialog1, f.ColorDialog2, f.ColorDialog3};
+        TForm1::captionColor(f.EnRus), f.ColorDialog1, f.ColorDialog2, f.ColorDialog3 };
 }
 
 using Handler = void (TForm1::*)();
@@ -38,13 +41,13 @@ TEST_F(AppearanceMenuTest, CancelledColourDialogsClearTheMarkAndChangeNothingEls
         Handler handler;
         int dialogs;
     } const cases[] = {
-        {"N6", &TForm1::N6Click, 1},
-        {"N21", &TForm1::N21Click, 1},
-        {"N16", &TForm1::N16Click, 1},
-        {"N9", &TForm1::N9Click, 3},
-        {"User1", &TForm1::User1Click, 1},
-        {"Cpu1", &TForm1::Cpu1Click, 1},
-        {"Mystring2", &TForm1::Mystring2Click, 1},
+        { "N6", &TForm1::N6Click, 1 },
+        { "N21", &TForm1::N21Click, 1 },
+        { "N16", &TForm1::N16Click, 1 },
+        { "N9", &TForm1::N9Click, 3 },
+        { "User1", &TForm1::User1Click, 1 },
+        { "Cpu1", &TForm1::Cpu1Click, 1 },
+        { "Mystring2", &TForm1::Mystring2Click, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,14 +70,16 @@ TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTim
         QColor (*target)(TForm1&);
         QColor TForm1::*held;
     } const cases[] = {
-        {"N6", &TForm1::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); }, &TForm1::ColorDialog1},
-        {"N21", &TForm1::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); }, &TForm1::ColorDialog1},
-        {"N16", &TForm1::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
-            &TForm1::ColorDialog1},
-        {"Mystring2", &TForm1::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
-            &TForm1::ColorDialog1},
-        {"User1", &TForm1::User1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog2},
-        {"Cpu1", &TForm1::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog3},
+        { "N6", &TForm1::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); },
+            &TForm1::ColorDialog1 },
+        { "N21", &TForm1::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); },
+            &TForm1::ColorDialog1 },
+        { "N16", &TForm1::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
+            &TForm1::ColorDialog1 },
+        { "Mystring2", &TForm1::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
+            &TForm1::ColorDialog1 },
+        { "User1", &TForm1::User1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog2 },
+        { "Cpu1", &TForm1::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog3 },
     };
     int shade = 10;
     for (const Case& c : cases) {
@@ -96,7 +101,7 @@ TEST_F(AppearanceMenuTest, ButtonCaptionsWithTheSecondDialogCancelled)
 {
     const QColor red(255, 0, 0), blue(0, 0, 255);
     const QColor cancelBefore = TForm1::captionColor(form->Cancel);
-    dialogs->colors = {red, std::nullopt, blue};
+    dialogs->colors = { red, std::nullopt, blue };
     form->N9Click();
     EXPECT_EQ(TForm1::captionColor(form->Speak), red);
     EXPECT_EQ(TForm1::captionColor(form->Cancel), cancelBefore);
@@ -177,7 +182,7 @@ TEST_F(AppearanceMenuTest, InputFontTakesFaceAndStyleButKeepsItsSize)
 TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 {
     const QColor pink(255, 128, 128);
-    dialogs->colors = {pink, pink, pink, pink, pink, pink, pink, pink};
+    dialogs->colors = { pink, pink, pink, pink, pink, pink, pink, pink };
     form->N6Click();
     form->N21Click();
     form->N16Click();
@@ -186,7 +191,7 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
     form->User1Click();
     QFont serif(u"DejaVu Serif"_s, 14);
     serif.setItalic(true);
-    dialogs->fonts = {serif, serif, serif};
+    dialogs->fonts = { serif, serif, serif };
     form->User2Click();
     form->Cpu2Click();
     form->Mystring1Click();
@@ -202,11 +207,12 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 
     const QColor silver(192, 192, 192), black(0, 0, 0);
     EXPECT_TRUE(form->N13->isChecked());
-    EXPECT_EQ(lookOf(*form), (Look{silver, silver, silver, black, black, black, black, black, black, black}));
+    EXPECT_EQ(
+        lookOf(*form), (Look { silver, silver, silver, black, black, black, black, black, black, black }));
     EXPECT_TRUE(form->Input->font().bold());
     EXPECT_FALSE(form->Input->font().italic());
     EXPECT_EQ(form->Input->font().family(), u"DejaVu Serif"_s); // the face picked for it stays
-    for (const QFont& f : {form->FontDialog1, form->FontDialog2}) {
+    for (const QFont& f : { form->FontDialog1, form->FontDialog2 }) {
         EXPECT_EQ(f.family(), u"MS Sans Serif"_s);
         EXPECT_EQ(f.pointSize(), 8);
         EXPECT_FALSE(f.bold());
@@ -237,11 +243,43 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 
 TEST_F(AppearanceMenuTest, PickerOneIsBlackAfterARestore)
 {
-    dialogs->colors = {QColor(1, 2, 3), std::nullopt};
+    dialogs->colors = { QColor(1, 2, 3), std::nullopt };
     form->N6Click();
     form->N13Click();
     form->N21Click();
     EXPECT_EQ(dialogs->colorPresets.back(), QColor(0, 0, 0));
+}
+
+} // namespace
+} // namespace kvelar
+
+namespace kvelar {
+namespace {
+
+// The platform's font dialog as the menu opens it: no effects offered, and a fixed size enforced.
+TEST(StandardAppearanceDialogs, FontDialogOffersNoEffectsAndKeepsAFixedSize)
+{
+    bool effectsShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto boxes = dialog->findChildren<QCheckBox*>();
+        effectsShown = boxes.isEmpty(); // the toolkit's dialog has them: they must be found
+        for (QCheckBox* box : boxes)
+            effectsShown = effectsShown || box->isVisibleTo(dialog);
+        QFont underlined(u"DejaVu Sans"_s, 20);
+        underlined.setUnderline(true);
+        underlined.setBold(true);
+        dialog->setCurrentFont(underlined);
+        dialog->accept();
+    });
+    StandardAppearanceDialogs dialogs;
+    const std::optional<QFont> picked = dialogs.pickFont(nullptr, QFont(u"DejaVu Sans"_s, 8), 8);
+    EXPECT_FALSE(effectsShown);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->pointSize(), 8);
+    EXPECT_TRUE(picked->bold());
+    EXPECT_FALSE(picked->underline());
 }
 
 } // namespace

@@ -51,7 +51,10 @@ TEST_F(FeedWiringTest, OpeningShowsRow31AndConfirmingSavesIt)
 }
 
 struct ShortConfigTest : WindowFixture {
-    ShortConfigTest() : WindowFixture(30) {}
+    ShortConfigTest()
+        : WindowFixture(30)
+    {
+    }
 };
 
 TEST_F(ShortConfigTest, ASettingsFileOf30RowsKeepsTheDialogClosed)
@@ -123,7 +126,8 @@ TEST_F(FeedWiringTest, TheBotAndAnotherProgramConverseThroughTheFile)
     struct Round {
         const char* phrase;
         const char* reply;
-    } const rounds[] = {{"Привет", "Здравствуй!"}, {"Как дела", "Хорошо, спасибо."}, {"Какая погода", "Солнечно."}};
+    } const rounds[] = { { "Привет", "Здравствуй!" }, { "Как дела", "Хорошо, спасибо." },
+        { "Какая погода", "Солнечно." } };
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.phrase);
         dir.write("Txt.Dat", cp(r.phrase) + "\r\n"); // the other program writes plain text

@@ -22,16 +22,17 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace kvelar::test {
 
-inline std::string cp(const char* utf8) { return cp1251::fromUtf8(utf8); }
+inline std::string cp(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
 // Answers the appearance menu's pickers from a script and records what each one opened with.
 struct ScriptedDialogs : AppearanceDialogs {
@@ -66,21 +67,22 @@ struct ScriptedDialogs : AppearanceDialogs {
 
 // Returns 0 for every draw: no greeting, the first line of every stock list.
 struct ZeroRandom : RandomSource {
-    void reseed() override {}
+    void reseed() override { }
     int below(int) override { return 0; }
 };
 
 // 31 rows as shipped, row 31 holding the exchange path.
 inline std::string configFile(const std::string& adres1251, int rows = 31)
 {
-    const char* shipped[] = {"[Kvelar]", "Visual effect=Yes", "Sound effect=No", "", "", "",
+    const char* shipped[] = { "[Kvelar]", "Visual effect=Yes", "Sound effect=No", "", "", "",
         "Colour main background=12632256", "Colour background fields output Strings=12632256",
         "Colour background fields input Strings=12632256", "", "",
-        "Colour fonts push buttons on panels \"To speak\"=0", "Colour fonts push buttons on panels \"Cansel\"=0",
+        "Colour fonts push buttons on panels \"To speak\"=0",
+        "Colour fonts push buttons on panels \"Cansel\"=0",
         "Colour fonts push buttons on panels \"En/Rus\"=0", "Colour Strings \"User\"=0",
-        "Colour Strings \"Cpu\"=0", "Colour Strings \"My String\"=0", "", "Font 1=MS Sans Serif", "Style 1=[]",
-        "Size 1=8", "", "Font 2=MS Sans Serif", "Style 2=[]", "Size 2=8", "", "Font 3=MS Sans Serif",
-        "Style 3=[]", "Size 3=8", ""};
+        "Colour Strings \"Cpu\"=0", "Colour Strings \"My String\"=0", "", "Font 1=MS Sans Serif",
+        "Style 1=[]", "Size 1=8", "", "Font 2=MS Sans Serif", "Style 2=[]", "Size 2=8", "",
+        "Font 3=MS Sans Serif", "Style 3=[]", "Size 3=8", "" };
     std::string text;
     for (int i = 0; i < rows && i < 30; ++i)
         text += std::string(shipped[i]) + "\r\n";
@@ -102,8 +104,8 @@ struct WindowFixture : ::testing::Test {
     {
         dir.write("Base/Words.Dat",
             cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\nДЕЛА^Хорошо, спасибо.;\r\nПОГОДА^Солнечно.;\r\n"));
-        for (const char* stock : {"W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
-                 "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat", "dictionary.dat"})
+        for (const char* stock : { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
+                 "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat", "dictionary.dat" })
             dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
         dir.write("Config.ini", configFile("Txt.Dat", configRows));
 

@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
+#include "files_p.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,31 @@ TEST(Files, StampSeesEveryChange)
     EXPECT_EQ(files::stamp("Base\\X.Dat"), a);
     files::writeAll("Base\\X.Dat", "abd"); // same size, new file
     EXPECT_NE(files::stamp("Base\\X.Dat"), a);
+}
+
+// The stamp of a file changed moments ago cannot rule out a further change in the same tick of
+// the file system's clock; the parse cache re-checks the content of such files.
+TEST(Files, RecentStampsAreNotTrustedAlone)
+{
+    const std::int64_t s = 1'000'000'000;
+    auto stampAt = [](std::int64_t m, std::int64_t c) {
+        files::Stamp st;
+        st.exists = true;
+        st.mtimeNs = m;
+        st.ctimeNs = c;
+        return st;
+    };
+    struct Case {
+        std::int64_t mtime, ctime, seen;
+        bool racy;
+    } cases[] = {
+        {100 * s + 5, 100 * s + 5, 100 * s + 6, true},             // same instant
+        {100 * s + 5, 100 * s + 5, 100 * s + 5 + s / 20, true},    // within the tick margin
+        {100 * s + 5, 100 * s + 5, 101 * s, false},
+        {90 * s, 100 * s + 5, 100 * s + 10, true},                 // ctime counts (mtime can be set back)
+        {100 * s, 100 * s, 101 * s, true},                         // whole-second file system
+        {100 * s, 100 * s, 103 * s, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files::detail::isRacy(stampAt(c.mtime, c.ctime), c.seen), c.racy) << c.mtime << " " << c.seen;
 }

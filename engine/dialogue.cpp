@@ -65,8 +65,10 @@ std::string Dialogue::randomLine(std::string_view fileName)
 
 void Dialogue::logEntry(Speaker speaker, const std::string& text)
 {
-    const char* tag = speaker == Speaker::User ? "USER:     " : "CPU:     ";
-    log_.append("[" + clock_.time() + "] " + tag + text);
+    std::string entry = "[";
+    entry.append(clock_.time()).append("] ");
+    entry.append(speaker == Speaker::User ? "USER:     " : "CPU:     ").append(text);
+    log_.append(std::move(entry));
 }
 
 void Dialogue::showBotLine(const std::string& text)

@@ -74,34 +74,43 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     if (findKey(*words, count, 0, upperUser) >= 0)
         return;
 
-    Lines lines(words->begin(), words->begin() + count);
-    lines.push_back(cp1251::upper(turn.learningCopy) + phrase::kKeyEnd);
+    const Lines& old = *words;
+    std::string newPhrase = cp1251::upper(turn.learningCopy) + phrase::kKeyEnd;
+
+    // Step 10 looks in the file as it is after step 8, the new phrase included.
+    int found = -1;
+    if (!prevBotLine_.empty()) {
+        const std::string wanted = cp1251::upper(prevBotLine_);
+        found = findKey(old, count, 1, wanted);
+        if (found < 0 && keyEquals(newPhrase, wanted))
+            found = count;
+    }
 
     // The new phrase and the reply for the previous bot line are written in one save: the file on
-    // disk goes from the old content to the final one, never through a half-learned state.
-    if (!prevBotLine_.empty()) {
-        const int found = findKey(lines, static_cast<int>(lines.size()), 1, cp1251::upper(prevBotLine_));
-        if (found >= 0) {
-            const auto at = lines.begin() + found;
-            std::string extended = phrase::withReply(*at, userLine_);
-            if (phrase::branchDepth(*at) > 0) {
-                // A branch line belongs to the block above it: moving it would give it another owner.
-                *at = std::move(extended);
-            } else {
-                // The phrase moves to the end of the file together with the branch lines that
-                // follow it, so the block stays whole.
-                auto blockEnd = at + 1;
-                while (blockEnd != lines.end() && phrase::branchDepth(*blockEnd) > 0)
-                    ++blockEnd;
-                Lines block;
-                block.reserve(static_cast<std::size_t>(blockEnd - at));
-                block.push_back(std::move(extended));
-                std::move(at + 1, blockEnd, std::back_inserter(block));
-                lines.erase(at, blockEnd);
-                lines.insert(lines.end(), std::make_move_iterator(block.begin()),
-                    std::make_move_iterator(block.end()));
-            }
-        }
+    // disk goes from the old content to the final one, never through a half-learned state. The new
+    // content is built in one pass over the old lines (no shifting of a large base).
+    Lines lines;
+    lines.reserve(static_cast<std::size_t>(count) + 1);
+    if (found < 0 || found == count) {
+        lines.assign(old.begin(), old.begin() + count);
+        lines.push_back(found == count ? phrase::withReply(newPhrase, userLine_) : std::move(newPhrase));
+    } else if (phrase::branchDepth(old[static_cast<std::size_t>(found)]) > 0) {
+        // A branch line belongs to the block above it: moving it would give it another owner, so
+        // it is extended in place.
+        lines.assign(old.begin(), old.begin() + count);
+        lines[static_cast<std::size_t>(found)] = phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_);
+        lines.push_back(std::move(newPhrase));
+    } else {
+        // The phrase moves to the end of the file together with the branch lines that follow it,
+        // so the block stays whole.
+        int blockEnd = found + 1;
+        while (blockEnd < count && phrase::branchDepth(old[static_cast<std::size_t>(blockEnd)]) > 0)
+            ++blockEnd;
+        lines.insert(lines.end(), old.begin(), old.begin() + found);
+        lines.insert(lines.end(), old.begin() + blockEnd, old.begin() + count);
+        lines.push_back(std::move(newPhrase));
+        lines.push_back(phrase::withReply(old[static_cast<std::size_t>(found)], userLine_));
+        lines.insert(lines.end(), old.begin() + found + 1, old.begin() + blockEnd);
     }
     workingBuffer_.setLines(std::move(lines));
     saveWorkingBuffer(kWords);

@@ -100,6 +100,14 @@ TEST_F(LearningTest, AnswerToAKnownBotLineBecomesItsReplyAndTheLineMovesToTheEnd
     EXPECT_EQ(fileLines("Words.Dat").size(), 5u);
 }
 
+TEST_F(LearningTest, ALineThatRepeatsTheBotBecomesItsOwnReply)
+{
+    say("что-то новое");
+    say("запасной ответ"); // the bot said "Запасной ответ." and the new phrase is that very line
+    EXPECT_EQ(fileLines("Words.Dat").back(), "ЗАПАСНОЙ ОТВЕТ.^Запасной ответ.;");
+    EXPECT_EQ(fileLines("W2.Dat").size(), 1u); // already in W2
+}
+
 TEST_F(LearningTest, AMovedPhraseTakesItsBranchLinesAlong)
 {
     words({ "HEADER", "ТЫ ГДЕ?^", "_ДОМА.^Хорошо.;", "__ДА.^Ясно.;", "ДРУГАЯ.^д;" });

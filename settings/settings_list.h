@@ -44,8 +44,9 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The platform's integer conversion: a signed 32-bit decimal number (an optional sign, digits; a
-// '$' or "0x" prefix reads hexadecimal as the platform does). Throws
+// The platform's integer conversion: a signed 32-bit decimal number (leading blanks, an optional
+// sign, digits; a '$' or "0x" prefix reads the 32-bit pattern in hexadecimal as the platform does,
+// so "$FFFFFFFF" is -1). Throws
 // PlatformError::notAnInteger(text) for anything else.
 int toInteger(std::string_view text);
 

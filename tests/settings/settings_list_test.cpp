@@ -79,6 +79,15 @@ TEST(SettingsListLoad, Utf8TextIsConvertedAnd1251TextKept)
     EXPECT_EQ(listOf("\xEF\xBB\xBFVisual effect=Yes\r\n").lines(), Lines{"Visual effect=Yes"});
 }
 
+TEST(SettingsListLoad, BinaryJunkAndAHugeLineLoseNothingBeforeTheirEnd)
+{
+    std::string huge = "Adres=" + std::string(10u << 20, 'x');
+    const SettingsList list = listOf("Visual effect=Yes\r\n" + huge + "\r\n\xC0\xFF\x01\x7F");
+    ASSERT_EQ(list.lines().size(), 3u);
+    EXPECT_EQ(list.rowValue(2).size(), 10u << 20);
+    EXPECT_EQ(list.rowValue(3), "\xC0\xFF\x01\x7F");
+}
+
 TEST(SettingsListLoad, MissingFileFailsAndEmptiesTheList)
 {
     TempWorkDir dir;

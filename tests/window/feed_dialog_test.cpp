@@ -72,9 +72,6 @@ TEST_F(FeedDialogTest, ControlsAsDesigned)
         { form.GroupBox1, "GroupBox1", { 8, 8, 289, 57 } },
         { form.Edit1, "Edit1", { 8, 24, 273, 21 } },
         { form.GroupBox2, "GroupBox2", { 8, 72, 289, 73 } },
-        { form.RB1, "RB1", { 16, 16, 177, 17 } },
-        { form.RB2, "RB2", { 16, 37, 129, 17 } },
-        { form.SpinEdit1, "SpinEdit1", { 145, 34, 44, 22 } },
         { form.Button1, "Button1", { 77, 152, 75, 25 } },
         { form.Button2, "Button2", { 154, 152, 75, 25 } },
     };
@@ -84,6 +81,24 @@ TEST_F(FeedDialogTest, ControlsAsDesigned)
         EXPECT_EQ(c.widget->geometry(), c.geometry);
         EXPECT_EQ(form.findChild<QWidget*>(QString::fromLatin1(c.name)), c.widget);
     }
+    // The radio group keeps its designed rows; where the system's face is wider than the designed
+    // one, captions and the number still show whole and nothing overlaps.
+    const Case rows[] = { { form.RB1, "RB1", { 16, 16, 177, 17 } }, { form.RB2, "RB2", { 16, 37, 129, 17 } },
+        { form.SpinEdit1, "SpinEdit1", { 145, 34, 44, 22 } } };
+    for (const Case& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.widget->objectName(), QString::fromLatin1(r.name));
+        EXPECT_GE(r.widget->x(), r.geometry.x());
+        EXPECT_EQ(r.widget->y(), r.geometry.y());
+        EXPECT_EQ(r.widget->height(), r.geometry.height());
+        EXPECT_GE(r.widget->width(), std::max(r.geometry.width(), r.widget->sizeHint().width()));
+    }
+    EXPECT_EQ(form.RB1->x(), 16);
+    EXPECT_EQ(form.RB2->x(), 16);
+    EXPECT_LT(form.RB2->geometry().right(), form.SpinEdit1->x());
+    EXPECT_LT(form.SpinEdit1->geometry().right(), form.Label1->x());
+    EXPECT_LE(form.Label1->geometry().right(), form.GroupBox2->width());
+
     EXPECT_EQ(form.GroupBox1->title(), u"Путь файла для внешнего ввода-вывода:"_s);
     EXPECT_EQ(form.GroupBox2->title(), u"Считывание фразы из файла:"_s);
     EXPECT_EQ(form.RB1->text(), u"По нажатию клавиши [ENTER]"_s);

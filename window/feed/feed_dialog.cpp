@@ -4,6 +4,7 @@
 #include "cp1251_validator.h"
 #include "settings_list.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,6 +48,7 @@ TForm2::TForm2(SettingsList& configFile, QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(u"Редактор"_s);
     setFixedSize(305, 185);
+    setFont(QFont(u"MS Sans Serif"_s, 8)); // the designed window font; its captions fit at 8 points
 
     Bevel1 = named(new QFrame(this), "Bevel1");
     Bevel1->setFrameShape(QFrame::Box);
@@ -83,6 +85,8 @@ TForm2::TForm2(SettingsList& configFile, QWidget* parent)
     Button2 = named(new QPushButton(u"Отмена"_s, this), "Button2");
     Button2->setGeometry(154, 152, 75, 25);
 
+    fitToFont();
+
     // Program changes run the handlers as user changes would (the restore of the initial look and
     // the opening of the dialog rely on it).
     connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
@@ -97,6 +101,19 @@ TForm2::TForm2(SettingsList& configFile, QWidget* parent)
     connect(SpinEdit1, &QSpinBox::textChanged, this, [this] { SpinEdit1Change(); });
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
+}
+
+// The positions are designed for a narrow 8-point face. Where the system draws the captions wider,
+// the radio buttons grow to show their whole caption, and the period field and its unit move right
+// with the second one (the frame leaves room for that); the number field grows to show 36000.
+void TForm2::fitToFont()
+{
+    for (QRadioButton* rb : { RB1, RB2 })
+        rb->resize(std::max(rb->width(), rb->sizeHint().width()), rb->height());
+    const int spinLeft = std::max(SpinEdit1->x(), RB2->geometry().right() + 1);
+    const int spinWidth = std::max(SpinEdit1->width(), SpinEdit1->sizeHint().width());
+    SpinEdit1->setGeometry(spinLeft, SpinEdit1->y(), spinWidth, SpinEdit1->height());
+    Label1->move(std::max(Label1->x(), SpinEdit1->geometry().right() + 5), Label1->y());
 }
 
 void TForm2::RB1Click()

@@ -65,6 +65,8 @@ public:
     FeedSettings feedSettings() const;
 
 private:
+    void fitToFont();
+
     SettingsList& configFile_;
 };
 

@@ -218,8 +218,15 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     fs::path temp;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = dir / ("." + dest.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-                      + std::to_string(counter++) + "-" + std::to_string(rng() % 1'000'000'000));
+        std::string tempName = ".";
+        tempName.append(dest.filename().string())
+            .append(".tmp-")
+            .append(std::to_string(::getpid()))
+            .append("-")
+            .append(std::to_string(counter++))
+            .append("-")
+            .append(std::to_string(rng() % 1'000'000'000));
+        temp = dir / tempName;
         rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST)
             break;

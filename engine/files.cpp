@@ -219,7 +219,7 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
         std::string tempName = ".";
-        tempName.append(dest.filename().string())
+        tempName.append(dest.filename().string().substr(0, 160)) // within NAME_MAX with the suffix
             .append(".tmp-")
             .append(std::to_string(::getpid()))
             .append("-")

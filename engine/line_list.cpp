@@ -217,6 +217,10 @@ std::string LineList::line(int i) const
 
 const std::string& LineList::fullLine(int i) const
 {
+    static const std::string empty;
+    // Outside the precondition the empty text, as line() gives, rather than a stray read.
+    if (i < 0 || static_cast<std::size_t>(i) >= lines_->size())
+        return empty;
     return (*lines_)[static_cast<std::size_t>(i)];
 }
 

@@ -177,3 +177,11 @@ TEST(Files, RecentStampsAreNotTrustedAlone)
     for (const auto& c : cases)
         EXPECT_EQ(files::detail::isRacy(stampAt(c.mtime, c.ctime), c.seen), c.racy) << c.mtime << " " << c.seen;
 }
+
+TEST(Files, LongFileNamesCanBeSaved)
+{
+    test::TempWorkDir dir;
+    const std::string name = "Base\\" + std::string(250, 'n') + ".txt"; // 254 bytes, the longest name
+    files::writeAll(name, "long");
+    EXPECT_EQ(files::readAll(name), "long");
+}

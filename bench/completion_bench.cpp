@@ -5,7 +5,6 @@
 #include "speed_word.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 using namespace kvelar;

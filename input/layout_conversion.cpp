@@ -4,11 +4,14 @@ namespace kvelar::layout {
 
 namespace {
 
-constexpr char b(unsigned char v) { return static_cast<char>(v); }
+constexpr char b(unsigned char v)
+{
+    return static_cast<char>(v);
+}
 
 // Lookup by byte, built once from kKeys; 0 marks "not a key" (no key is NUL).
 struct Lookup {
-    std::array<char, 256> result{};
+    std::array<char, 256> result {};
     Lookup()
     {
         for (const KeyPair& k : kKeys)
@@ -25,6 +28,7 @@ const Lookup& lookup()
 } // namespace
 
 // Result codes are Windows-1251.
+// clang-format off
 const std::array<KeyPair, 71> kKeys = {{
     {'`', b(0xB8)}, {'~', b(0xA8)}, // ё Ё
     {'q', b(0xE9)}, {'Q', b(0xC9)}, // й Й
@@ -67,6 +71,7 @@ const std::array<KeyPair, 71> kKeys = {{
     {'\\', '\\'},
     {'|', '/'},
 }};
+// clang-format on
 
 char convert(char c) noexcept
 {

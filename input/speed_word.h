@@ -27,10 +27,10 @@ bool isSeparator(char c) noexcept;
 
 // The completion's variables, kept for the whole run.
 struct State {
-    int completionIndex = 0;    // entry found last or moved to by a key; -1: none
-    int wordStart = 0;          // scratch position of the search; meaningless between searches
+    int completionIndex = 0; // entry found last or moved to by a key; -1: none
+    int wordStart = 0; // scratch position of the search; meaningless between searches
     std::string completionText; // the rest of the found entry: what F5 appends
-    std::string wordPrefix;     // the word being completed
+    std::string wordPrefix; // the word being completed
 };
 
 // Reads the dictionary: one entry per line, unaltered, in file order (CR LF, lone CR or lone LF end

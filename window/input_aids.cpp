@@ -37,7 +37,7 @@ QString from1251(const std::string& text)
 // Copies of the window's completion variables for the logic, and back.
 speedword::State stateOf(const TForm1& form)
 {
-    return {form.CompletionIndex, form.WordStart, form.CompletionText, form.WordPrefix};
+    return { form.CompletionIndex, form.WordStart, form.CompletionText, form.WordPrefix };
 }
 
 void store(TForm1& form, speedword::State state)
@@ -54,7 +54,10 @@ void store(TForm1& form, speedword::State state)
 // system may report the new size only after the request returns.
 class InputAids::ResizeWatcher : public QObject {
 public:
-    explicit ResizeWatcher(InputAids& aids) : aids_(aids) {}
+    explicit ResizeWatcher(InputAids& aids)
+        : aids_(aids)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -68,7 +71,9 @@ private:
     InputAids& aids_;
 };
 
-InputAids::InputAids(TForm1& form) : form_(form), resizeWatcher_(std::make_unique<ResizeWatcher>(*this))
+InputAids::InputAids(TForm1& form)
+    : form_(form)
+    , resizeWatcher_(std::make_unique<ResizeWatcher>(*this))
 {
     if (QWidget* surface = form_.centralWidget())
         surface->installEventFilter(resizeWatcher_.get());
@@ -133,7 +138,8 @@ void InputAids::T11Timer()
 {
     form_.T11->stop();
     speedword::State state = stateOf(form_);
-    const std::optional<std::string> found = speedword::search(form_.SpeedWord, to1251(form_.Input->text()), state);
+    const std::optional<std::string> found
+        = speedword::search(form_.SpeedWord, to1251(form_.Input->text()), state);
     store(form_, std::move(state));
     form_.SB1->setPanelText(0, found ? from1251(*found) : completion::noneText());
 }
@@ -217,9 +223,9 @@ void InputAids::fitFullScreen()
     // The formulas measure the outer window as the designed layout knew it; the client area here is
     // the central widget, so its size plus the designed frame gives the same fit on every desktop.
     const QSize outer = surface->size() + (fullscreen::kDesignedOuterSize - normalSurfaceSize_);
-    fullscreen::applyFullScreen({form_.TabControl1, form_.RE1, form_.TabControl2, form_.Input, form_.Cancel,
-                                 form_.EnRus, form_.Speak},
-                                outer);
+    fullscreen::applyFullScreen({ form_.TabControl1, form_.RE1, form_.TabControl2, form_.Input, form_.Cancel,
+                                    form_.EnRus, form_.Speak },
+        outer);
     if (form_.isMaximized() && surface->size() != normalSurfaceSize_)
         maximisePending_ = false;
 }
@@ -227,8 +233,8 @@ void InputAids::fitFullScreen()
 void InputAids::N40Click()
 {
     QWidget* surface = form_.centralWidget();
-    const fullscreen::Controls controls{form_.TabControl1, form_.RE1,   form_.TabControl2, form_.Input,
-                                        form_.Cancel,      form_.EnRus, form_.Speak};
+    const fullscreen::Controls controls { form_.TabControl1, form_.RE1, form_.TabControl2, form_.Input,
+        form_.Cancel, form_.EnRus, form_.Speak };
     if (!form_.N40->isChecked()) {
         form_.N40->setChecked(true);
         form_.N40->setText(QStringLiteral("Normal"));

@@ -6,7 +6,6 @@
 // controls, menu, timers and sound players exist.
 
 #include <QSize>
-
 #include <memory>
 
 class QAction;
@@ -25,14 +24,14 @@ public:
     InputAids(const InputAids&) = delete;
     InputAids& operator=(const InputAids&) = delete;
 
-    void EnRusClick();   // E/R button
-    void N36Click();     // Ctrl+S: what the E/R button does, while the button is enabled
-    void InputChange();  // the input line's text changed
-    void T11Timer();     // one-shot completion search
-    void N23Click();     // F5: take the offered completion
-    void N24Click();     // "Speed Word" on/off (the check mark is set here, not by the menu)
-    void N22Click();     // show the on-screen keyboard
-    void N40Click();     // full screen on/off (the check mark is set here, not by the menu)
+    void EnRusClick(); // E/R button
+    void N36Click(); // Ctrl+S: what the E/R button does, while the button is enabled
+    void InputChange(); // the input line's text changed
+    void T11Timer(); // one-shot completion search
+    void N23Click(); // F5: take the offered completion
+    void N24Click(); // "Speed Word" on/off (the check mark is set here, not by the menu)
+    void N22Click(); // show the on-screen keyboard
+    void N40Click(); // full screen on/off (the check mark is set here, not by the menu)
 
     // Sees every key press of the application before the focused control (never consumes it).
     void ApplicationMessage(QObject* target, QEvent* event);

@@ -7,9 +7,15 @@
 
 namespace kvelar::completion {
 
-inline QString noneText() { return QStringLiteral("[NONE]"); }
+inline QString noneText()
+{
+    return QStringLiteral("[NONE]");
+}
 // The panel's idle text (also what the loading of the knowledge base leaves there).
-inline QString idleText() { return QStringLiteral("Загрузка окончена"); }
+inline QString idleText()
+{
+    return QStringLiteral("Загрузка окончена");
+}
 
 inline bool offersCompletion(const QString& panel0)
 {

@@ -6,10 +6,22 @@ namespace kvelar::fullscreen {
 
 namespace {
 
-void setWidth(QWidget* w, int width) { w->resize(width, w->height()); }
-void setHeight(QWidget* w, int height) { w->resize(w->width(), height); }
-void setLeft(QWidget* w, int left) { w->move(left, w->y()); }
-void setTop(QWidget* w, int top) { w->move(w->x(), top); }
+void setWidth(QWidget* w, int width)
+{
+    w->resize(width, w->height());
+}
+void setHeight(QWidget* w, int height)
+{
+    w->resize(w->width(), height);
+}
+void setLeft(QWidget* w, int left)
+{
+    w->move(left, w->y());
+}
+void setTop(QWidget* w, int top)
+{
+    w->move(w->x(), top);
+}
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace kvelar::fullscreen {
 // The controls the layout moves, by their names in the main window.
 struct Controls {
     QWidget* TabControl1 = nullptr; // upper panel holding the dialogue display
-    QWidget* RE1 = nullptr;         // dialogue display
+    QWidget* RE1 = nullptr; // dialogue display
     QWidget* TabControl2 = nullptr; // bottom panel
     QWidget* Input = nullptr;
     QWidget* Cancel = nullptr;
@@ -23,7 +23,7 @@ struct Controls {
 
 // Outer size of the window (frame, caption bar and menu bar included) that the layout measures
 // against. The designed window measures 592 x 405 by these terms.
-inline constexpr QSize kDesignedOuterSize{592, 405};
+inline constexpr QSize kDesignedOuterSize { 592, 405 };
 
 // Fits the controls to a maximised window whose outer size is `outer`.
 void applyFullScreen(const Controls& controls, QSize outer);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +28,7 @@ struct KeyDef {
     const char16_t* caption; // also what the key types (letters: the upper-case form)
 };
 
+// clang-format off
 // "Знаки:": two rows of 16 x 17 keys. None types a character the knowledge base reserves.
 const KeyDef kSignTopRow[] = {
     {"SB4", u"#"}, {"SB5", u"$"},  {"SB6", u"%"},  {"SB7", u"&"},  {"Sd8", u"*"},
@@ -49,6 +51,7 @@ const KeyDef kLetterSecondRow[] = {
     {"SB52", u"Ц"}, {"SB53", u"Ч"}, {"SB54", u"Ш"}, {"SB55", u"Щ"}, {"SB56", u"Ъ"}, {"SB57", u"Ы"},
     {"SB58", u"Ь"}, {"SB59", u"Э"}, {"SB60", u"Ю"}, {"SB61", u"Я"},
 };
+// clang-format on
 
 QString capsCaption(int capsState)
 {
@@ -64,7 +67,9 @@ QString lower1251(const QString& text)
 
 } // namespace
 
-TForm4::TForm4(KeyboardHost host, QWidget* parent) : SecondaryWindow(parent), host_(std::move(host))
+TForm4::TForm4(KeyboardHost host, QWidget* parent)
+    : SecondaryWindow(parent)
+    , host_(std::move(host))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Виртуальная клавиатура"));
@@ -133,25 +138,27 @@ void TForm4::buildWindow()
     connect(SB23, &QToolButton::clicked, this, [this] { guarded([this] { SB23Click(); }); });
     connect(SB63, &QToolButton::clicked, this, [this] { guarded([this] { SB63Click(); }); });
 
-    auto addRow = [this](QGroupBox* group, const auto& row, int left, int top, int step, int width,
-                         bool letters) {
-        for (const KeyDef& def : row) {
-            const QString text = QString::fromUtf16(def.caption);
-            // A lone '&' would mark a mnemonic; doubled it shows as itself.
-            QString caption = text;
-            caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            QToolButton* button = makeKey(group, QString::fromLatin1(def.name), caption, left, top, width, 17);
-            charKeys_.push_back({button, text, letters});
-            left += step;
-        }
-    };
+    auto addRow
+        = [this](QGroupBox* group, const auto& row, int left, int top, int step, int width, bool letters) {
+              for (const KeyDef& def : row) {
+                  const QString text = QString::fromUtf16(def.caption);
+                  // A lone '&' would mark a mnemonic; doubled it shows as itself.
+                  QString caption = text;
+                  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+                  QToolButton* button
+                      = makeKey(group, QString::fromLatin1(def.name), caption, left, top, width, 17);
+                  charKeys_.push_back({ button, text, letters });
+                  left += step;
+              }
+          };
     addRow(GroupBox1, kSignTopRow, 33, 16, 16, 16, false);
     addRow(GroupBox1, kSignSecondRow, 65, 33, 16, 16, false);
     addRow(GroupBox2, kLetterTopRow, 8, 16, 17, 17, true);
     addRow(GroupBox2, kLetterSecondRow, 16, 33, 17, 17, true);
     for (const CharKey& k : charKeys_) {
         const CharKey* key = &k; // charKeys_ is complete: the addresses stay put
-        connect(k.button, &QToolButton::clicked, this, [this, key] { guarded([this, key] { charKeyClick(*key); }); });
+        connect(k.button, &QToolButton::clicked, this,
+            [this, key] { guarded([this, key] { charKeyClick(*key); }); });
     }
 
     T1 = new QTimer(this);
@@ -163,8 +170,8 @@ void TForm4::buildWindow()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QToolButton* TForm4::makeKey(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                             int width, int height)
+QToolButton* TForm4::makeKey(
+    QWidget* parent, const QString& name, const QString& caption, int left, int top, int width, int height)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -261,6 +268,15 @@ void TForm4::showEvent(QShowEvent* event)
     SecondaryWindow::showEvent(event);
     if (!event->spontaneous())
         shownBefore_ = true;
+}
+
+void TForm4::hideEvent(QHideEvent* event)
+{
+    // However the keyboard is put away (its menu, the window manager, the closing animation), its
+    // poll stops with it. Minimising is not putting it away.
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        T1->stop();
 }
 
 void TForm4::closeEvent(QCloseEvent* event)

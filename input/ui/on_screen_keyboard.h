@@ -10,7 +10,6 @@
 #include "secondary_window.h"
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -27,12 +26,12 @@ namespace kvelar {
 
 // What the keyboard reaches in the main window.
 struct KeyboardHost {
-    QLineEdit* input = nullptr;       // the input line; keys append at its end
-    QAbstractButton* talk = nullptr;  // hidden default button: its caption holds the completion snapshot
-    QTimer* t11 = nullptr;            // the one-shot completion search
-    QAction* n23 = nullptr;           // the main window's F5 command
+    QLineEdit* input = nullptr; // the input line; keys append at its end
+    QAbstractButton* talk = nullptr; // hidden default button: its caption holds the completion snapshot
+    QTimer* t11 = nullptr; // the one-shot completion search
+    QAction* n23 = nullptr; // the main window's F5 command
     std::function<void()> speakClick; // runs a dialogue turn as a press of Speak does, even while disabled
-    std::function<QString()> panel0;  // text of the status bar's first panel
+    std::function<QString()> panel0; // text of the status bar's first panel
 };
 
 class TForm4 : public SecondaryWindow {
@@ -48,11 +47,11 @@ public:
     QFrame* TabControl1 = nullptr;
     QGroupBox* GroupBox1 = nullptr; // "Знаки:"
     QGroupBox* GroupBox2 = nullptr; // "Буквы:"
-    QToolButton* SB62 = nullptr;    // "Bcksp"
-    QToolButton* SB66 = nullptr;    // "[Enter]"
-    QToolButton* SB23 = nullptr;    // "Пробел"
-    QToolButton* SB63 = nullptr;    // Caps Lock
-    QTimer* T1 = nullptr;           // enabling poll
+    QToolButton* SB62 = nullptr; // "Bcksp"
+    QToolButton* SB66 = nullptr; // "[Enter]"
+    QToolButton* SB23 = nullptr; // "Пробел"
+    QToolButton* SB63 = nullptr; // Caps Lock
+    QTimer* T1 = nullptr; // enabling poll
 
     // Every letter and sign key by its name ("SB29", "Sd8", ...); nullptr for an unknown name.
     QToolButton* key(const QString& name) const;
@@ -62,12 +61,13 @@ public:
     void SB62Click(); // backspace
     void SB66Click(); // [Enter]
     void SB63Click(); // Caps Lock
-    void N2Click();   // hide the keyboard
-    void N3Click();   // F5
+    void N2Click(); // hide the keyboard
+    void N3Click(); // F5
     void T1Timer();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -79,7 +79,7 @@ private:
 
     void buildWindow();
     QToolButton* makeKey(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                         int width, int height);
+        int width, int height);
     void charKeyClick(const CharKey& key);
     void append(const QString& text);
 

@@ -2,7 +2,6 @@
 #include "layout_conversion.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -10,10 +9,13 @@ using namespace kvelar;
 
 namespace {
 
-std::string w(const char* utf8) { return cp1251::fromUtf8(utf8); }
+std::string w(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
 struct Case {
-    const char* typed;    // UTF-8
+    const char* typed; // UTF-8
     const char* expected; // UTF-8
 };
 
@@ -23,24 +25,24 @@ struct Case {
 TEST(LayoutConversion, ConvertsEveryKeyOfTheTable)
 {
     const Case cases[] = {
-        {"`qwertyuiop[]", "ёйцукенгшщзхъ"},
-        {"~QWERTYUIOP{}", "ЁЙЦУКЕНГШЩЗХЪ"},
-        {"asdfghjkl;", "фывапролдж"},
-        {"ASDFGHJKL:\"", "ФЫВАПРОЛДЖЭ"},
-        {"zxcvbnm<>", "ячсмитьбю"},
-        {"ZXCVBNM", "ЯЧСМИТЬ"},
-        {"/@#$^&\\|", ".\"№;:?\\/"},
+        { "`qwertyuiop[]", "ёйцукенгшщзхъ" },
+        { "~QWERTYUIOP{}", "ЁЙЦУКЕНГШЩЗХЪ" },
+        { "asdfghjkl;", "фывапролдж" },
+        { "ASDFGHJKL:\"", "ФЫВАПРОЛДЖЭ" },
+        { "zxcvbnm<>", "ячсмитьбю" },
+        { "ZXCVBNM", "ЯЧСМИТЬ" },
+        { "/@#$^&\\|", ".\"№;:?\\/" },
         // The departures users rely on: these stay as typed, and < > give lower-case letters.
-        {"',.?", "',.?"},
-        {"<>", "бю"},
+        { "',.?", "',.?" },
+        { "<>", "бю" },
         // Ordinary lines.
-        {"ghbdtn", "привет"},
-        {"Ghbdtn", "Привет"},
-        {"ghbdtn, vbh!", "привет, мир!"},
-        {"Ntcn 123", "Тест 123"},
-        {"0123456789 !%*()-_=+", "0123456789 !%*()-_=+"},
-        {"", ""},
-        {"Уже по-русски", "Уже по-русски"},
+        { "ghbdtn", "привет" },
+        { "Ghbdtn", "Привет" },
+        { "ghbdtn, vbh!", "привет, мир!" },
+        { "Ntcn 123", "Тест 123" },
+        { "0123456789 !%*()-_=+", "0123456789 !%*()-_=+" },
+        { "", "" },
+        { "Уже по-русски", "Уже по-русски" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -78,10 +80,10 @@ TEST(LayoutConversion, SecondClickConvertsResultsAgain)
 {
     struct Twice {
         const char* typed;
-        const char* first;  // 1251 (ASCII here)
+        const char* first; // 1251 (ASCII here)
         const char* second; // UTF-8
     };
-    const Twice cases[] = {{"$", ";", "ж"}, {"@", "\"", "Э"}, {"^", ":", "Ж"}, {"|", "/", "."}};
+    const Twice cases[] = { { "$", ";", "ж" }, { "@", "\"", "Э" }, { "^", ":", "Ж" }, { "|", "/", "." } };
     for (const Twice& c : cases) {
         SCOPED_TRACE(c.typed);
         const std::string once = layout::convert(std::string(c.typed));

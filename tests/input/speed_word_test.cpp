@@ -4,7 +4,6 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,7 +13,10 @@ using speedword::Key;
 
 namespace {
 
-std::string w(const char* utf8) { return cp1251::fromUtf8(utf8); }
+std::string w(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
 Lines dict(std::initializer_list<const char*> utf8)
 {
@@ -33,7 +35,7 @@ std::string shown(const std::optional<std::string>& entry)
 
 TEST(SpeedWordSearch, CompletesTheLastWordFromTheFirstMatchingEntry)
 {
-    const Lines d = dict({"ПРОСТО", "привет"});
+    const Lines d = dict({ "ПРОСТО", "привет" });
     speedword::State s;
     s.completionIndex = -1;
 
@@ -49,25 +51,25 @@ TEST(SpeedWordSearch, WordsAndSeparators)
 {
     struct Case {
         const char* line;
-        const char* entry;    // the dictionary's only entry
+        const char* entry; // the dictionary's only entry
         const char* expected; // panel text
-        const char* rest;     // completionText after the search
+        const char* rest; // completionText after the search
     };
     const Case cases[] = {
-        {"как-ниб", "как-нибудь", "как-нибудь", "удь"}, // a hyphen belongs to the word
-        {"ну:да", "НУ:ДАЛЬШЕ", "НУ:ДАЛЬШЕ", "ЛЬШЕ"},
-        {"доб", "Добрый день", "Добрый день", "рый день"}, // across the entry's space
-        {"Добрый де", "Добрый день", "[NONE]", ""},      // the word is "де" alone
-        {"ёж", "ЁЖИК", "ЁЖИК", "ИК"},
-        {"xy", "XYZ", "XYZ", "Z"},
-        {"при", "при", "при", ""}, // an entry equal to the word
-        {"приветик", "привет", "[NONE]", ""},
+        { "как-ниб", "как-нибудь", "как-нибудь", "удь" }, // a hyphen belongs to the word
+        { "ну:да", "НУ:ДАЛЬШЕ", "НУ:ДАЛЬШЕ", "ЛЬШЕ" },
+        { "доб", "Добрый день", "Добрый день", "рый день" }, // across the entry's space
+        { "Добрый де", "Добрый день", "[NONE]", "" }, // the word is "де" alone
+        { "ёж", "ЁЖИК", "ЁЖИК", "ИК" },
+        { "xy", "XYZ", "XYZ", "Z" },
+        { "при", "при", "при", "" }, // an entry equal to the word
+        { "приветик", "привет", "[NONE]", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         speedword::State s;
         s.completionIndex = -1;
-        EXPECT_EQ(shown(speedword::search(dict({c.entry}), w(c.line), s)), c.expected);
+        EXPECT_EQ(shown(speedword::search(dict({ c.entry }), w(c.line), s)), c.expected);
         EXPECT_EQ(cp1251::toUtf8(s.completionText), c.rest);
         EXPECT_EQ(s.completionIndex, std::string(c.expected) == "[NONE]" ? -1 : 0);
     }
@@ -75,8 +77,8 @@ TEST(SpeedWordSearch, WordsAndSeparators)
 
 TEST(SpeedWordSearch, EmptyLineOrTrailingSeparatorKeepsTheLastCompletionText)
 {
-    const Lines d = dict({"привет"});
-    for (const char* line : {"", "при ", "при,", "при.", "при!", "при?"}) {
+    const Lines d = dict({ "привет" });
+    for (const char* line : { "", "при ", "при,", "при.", "при!", "при?" }) {
         SCOPED_TRACE(line);
         speedword::State s;
         s.completionIndex = 0;
@@ -89,7 +91,7 @@ TEST(SpeedWordSearch, EmptyLineOrTrailingSeparatorKeepsTheLastCompletionText)
 
 TEST(SpeedWordSearch, ResumesAfterTheLastMatchAndRunsOut)
 {
-    const Lines d = dict({"при", "книга", "", "приз", "пр"});
+    const Lines d = dict({ "при", "книга", "", "приз", "пр" });
     speedword::State s;
     s.completionIndex = -1;
     EXPECT_EQ(shown(speedword::search(d, w("при"), s)), "при");
@@ -109,7 +111,7 @@ TEST(SpeedWordSearch, ResumesAfterTheLastMatchAndRunsOut)
 // follows finds. Every entry but "книга" matches "при".
 TEST(SpeedWordKeys, MovesThroughTheDictionary)
 {
-    const Lines d = dict({"привет", "пример", "книга", "приз", "принц", "прибой"});
+    const Lines d = dict({ "привет", "пример", "книга", "приз", "принц", "прибой" });
     struct Case {
         const char* name;
         int from; // completionIndex before the key
@@ -119,16 +121,16 @@ TEST(SpeedWordKeys, MovesThroughTheDictionary)
         int foundIndex;
     };
     const Case cases[] = {
-        {"down skips one", 0, Key::Down, "пример", "приз", 3},
-        {"down shows the non-matching entry", 1, Key::Down, "книга", "приз", 3},
-        {"up from 4 resumes at 3", 4, Key::Up, "книга", "приз", 3},
-        {"up from 5 shows 3, finds 4", 5, Key::Up, "приз", "принц", 4},
-        {"up from 1 clamps to 0", 1, Key::Up, "привет", "пример", 1},
-        {"up from 0 clamps to 0", 0, Key::Up, "привет", "пример", 1},
-        {"other key goes to the next match", 1, Key::Other, "пример", "приз", 3},
-        {"other key after no match", -1, Key::Other, "привет", "пример", 1},
-        {"down from the last entry", 5, Key::Down, "прибой", "[NONE]", -1},
-        {"index left beyond a shorter list", 40, Key::Other, "прибой", "[NONE]", -1},
+        { "down skips one", 0, Key::Down, "пример", "приз", 3 },
+        { "down shows the non-matching entry", 1, Key::Down, "книга", "приз", 3 },
+        { "up from 4 resumes at 3", 4, Key::Up, "книга", "приз", 3 },
+        { "up from 5 shows 3, finds 4", 5, Key::Up, "приз", "принц", 4 },
+        { "up from 1 clamps to 0", 1, Key::Up, "привет", "пример", 1 },
+        { "up from 0 clamps to 0", 0, Key::Up, "привет", "пример", 1 },
+        { "other key goes to the next match", 1, Key::Other, "пример", "приз", 3 },
+        { "other key after no match", -1, Key::Other, "привет", "пример", 1 },
+        { "down from the last entry", 5, Key::Down, "прибой", "[NONE]", -1 },
+        { "index left beyond a shorter list", 40, Key::Other, "прибой", "[NONE]", -1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +146,7 @@ TEST(SpeedWordKeys, DoNothingWhenOffOrEmpty)
 {
     speedword::State s;
     s.completionIndex = 2;
-    EXPECT_FALSE(speedword::keyDown(dict({"а", "б", "в"}), false, Key::Down, s));
+    EXPECT_FALSE(speedword::keyDown(dict({ "а", "б", "в" }), false, Key::Down, s));
     EXPECT_FALSE(speedword::keyDown({}, true, Key::Down, s));
     EXPECT_EQ(s.completionIndex, 2);
 }
@@ -153,19 +155,18 @@ TEST(SpeedWordDictionary, LoadsEveryLineAsItIs)
 {
     test::TempWorkDir dir;
     dir.write("Base/dictionary.dat", w("Привет\r\n  пробел \rпустая:\n\nпоследняя\r\n"));
-    EXPECT_EQ(speedword::loadDictionary(),
-              dict({"Привет", "  пробел ", "пустая:", "", "последняя"}));
+    EXPECT_EQ(speedword::loadDictionary(), dict({ "Привет", "  пробел ", "пустая:", "", "последняя" }));
 
     dir.write("Base/dictionary.dat", w("без конца"));
-    EXPECT_EQ(speedword::loadDictionary(), dict({"без конца"}));
+    EXPECT_EQ(speedword::loadDictionary(), dict({ "без конца" }));
 
     // Only the final line ending ends no entry; an empty line before it is one.
     dir.write("Base/dictionary.dat", w("слово\r\n\r\n"));
-    EXPECT_EQ(speedword::loadDictionary(), dict({"слово", ""}));
+    EXPECT_EQ(speedword::loadDictionary(), dict({ "слово", "" }));
 
     // A list saved by a Linux editor in UTF-8.
     dir.write("Base/dictionary.dat", "ёлка\nЖУК\n");
-    EXPECT_EQ(speedword::loadDictionary(), dict({"ёлка", "ЖУК"}));
+    EXPECT_EQ(speedword::loadDictionary(), dict({ "ёлка", "ЖУК" }));
 
     dir.write("Base/dictionary.dat", "");
     EXPECT_TRUE(speedword::loadDictionary().empty());

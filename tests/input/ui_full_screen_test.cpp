@@ -1,7 +1,6 @@
 #include "full_screen.h"
 
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 using namespace kvelar;
@@ -30,14 +29,14 @@ struct Layout {
         speak->setGeometry(496, 5, 86, 22);
     }
 
-    fullscreen::Controls controls() { return {tab1, re1, tab2, input, cancel, enRus, speak}; }
+    fullscreen::Controls controls() { return { tab1, re1, tab2, input, cancel, enRus, speak }; }
 };
 
 } // namespace
 
 TEST(FullScreen, GrowsWithTheMaximisedWindow)
 {
-    for (const QSize outer : {QSize(1024, 768), QSize(1920, 1080), fullscreen::kDesignedOuterSize}) {
+    for (const QSize outer : { QSize(1024, 768), QSize(1920, 1080), fullscreen::kDesignedOuterSize }) {
         SCOPED_TRACE(outer.width());
         Layout l;
         fullscreen::applyFullScreen(l.controls(), outer);

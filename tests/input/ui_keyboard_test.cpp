@@ -8,9 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace kvelar;
@@ -20,9 +18,9 @@ namespace {
 // The pieces of the main window the keyboard reaches, standing alone.
 struct KeyboardFixture : ::testing::Test {
     QLineEdit input;
-    QPushButton talk{QStringLiteral("<ENTER> (Для кнопки сказать)")};
+    QPushButton talk { QStringLiteral("<ENTER> (Для кнопки сказать)") };
     QTimer t11;
-    QAction n23{QStringLiteral("-")};
+    QAction n23 { QStringLiteral("-") };
     QString panel0;
     int speakClicks = 0;
     int closeRequests = 0;
@@ -116,21 +114,21 @@ TEST_F(KeyboardFixture, KeysSitInTheirRowsAndTypeTheirCharacters)
         int left, top, step, width;
     };
     const Row rows[] = {
-        {form->GroupBox1,
-         {"SB4", "SB5", "SB6", "SB7", "Sd8", "SB13", "SB14", "SB15", "SB17", "SB18", "SB19", "SB20", "SB21",
-          "SB64", "SB65"},
-         QStringLiteral("#$%&*+=\\/[]{}~`"), 33, 16, 16, 16},
-        {form->GroupBox1,
-         {"SB28", "SB27", "SB2", "SB22", "SB9", "SB10", "SB11", "SB12", "SB24", "SB25", "SB26"},
-         QStringLiteral(",.!?()-:\"<>"), 65, 33, 16, 16},
-        {form->GroupBox2,
-         {"SB29", "SB30", "SB31", "SB32", "SB33", "SB34", "SB35", "SB36", "SB37", "SB38", "SB39", "SB40",
-          "SB41", "SB42", "SB43", "SB44", "SB45"},
-         QStringLiteral("абвгдеёжзийклмноп"), 8, 16, 17, 17},
-        {form->GroupBox2,
-         {"SB46", "SB47", "SB48", "SB49", "SB50", "SB51", "SB52", "SB53", "SB54", "SB55", "SB56", "SB57",
-          "SB58", "SB59", "SB60", "SB61"},
-         QStringLiteral("рстуфхцчшщъыьэюя"), 16, 33, 17, 17},
+        { form->GroupBox1,
+            { "SB4", "SB5", "SB6", "SB7", "Sd8", "SB13", "SB14", "SB15", "SB17", "SB18", "SB19", "SB20",
+                "SB21", "SB64", "SB65" },
+            QStringLiteral("#$%&*+=\\/[]{}~`"), 33, 16, 16, 16 },
+        { form->GroupBox1,
+            { "SB28", "SB27", "SB2", "SB22", "SB9", "SB10", "SB11", "SB12", "SB24", "SB25", "SB26" },
+            QStringLiteral(",.!?()-:\"<>"), 65, 33, 16, 16 },
+        { form->GroupBox2,
+            { "SB29", "SB30", "SB31", "SB32", "SB33", "SB34", "SB35", "SB36", "SB37", "SB38", "SB39", "SB40",
+                "SB41", "SB42", "SB43", "SB44", "SB45" },
+            QStringLiteral("абвгдеёжзийклмноп"), 8, 16, 17, 17 },
+        { form->GroupBox2,
+            { "SB46", "SB47", "SB48", "SB49", "SB50", "SB51", "SB52", "SB53", "SB54", "SB55", "SB56", "SB57",
+                "SB58", "SB59", "SB60", "SB61" },
+            QStringLiteral("рстуфхцчшщъыьэюя"), 16, 33, 17, 17 },
     };
     int keys = 0;
     for (const Row& row : rows) {
@@ -140,8 +138,8 @@ TEST_F(KeyboardFixture, KeysSitInTheirRowsAndTypeTheirCharacters)
             QToolButton* button = form->key(QString::fromLatin1(row.names[i]));
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->parentWidget(), row.group);
-            EXPECT_EQ(button->geometry(),
-                      QRect(row.left + row.step * static_cast<int>(i), row.top, row.width, 17));
+            EXPECT_EQ(
+                button->geometry(), QRect(row.left + row.step * static_cast<int>(i), row.top, row.width, 17));
             EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
             input.clear();
             button->click();
@@ -202,10 +200,10 @@ TEST_F(KeyboardFixture, PollEnablesBackspaceAndEnterWithTextOnly)
 TEST_F(KeyboardFixture, PollKeepsTheMainF5InStepWithTheStatusPanel)
 {
     const std::pair<QString, bool> cases[] = {
-        {QString(), false},
-        {QStringLiteral("[NONE]"), false},
-        {QStringLiteral("Загрузка окончена"), false},
-        {QStringLiteral("ПРОСТО"), true},
+        { QString(), false },
+        { QStringLiteral("[NONE]"), false },
+        { QStringLiteral("Загрузка окончена"), false },
+        { QStringLiteral("ПРОСТО"), true },
     };
     for (const auto& [text, enabled] : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -254,6 +252,13 @@ TEST_F(KeyboardFixture, CloseByTheWindowManagerHidesLikeTheMenuCommand)
     form->N2->trigger();
     EXPECT_EQ(closeRequests, 2);
     EXPECT_FALSE(form->isVisible());
+
+    // Put away by the main window itself (its closing animation): the poll stops as well.
+    form->show();
+    form->T1->start();
+    form->requestClose();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->T1->isActive());
 }
 
 TEST_F(KeyboardFixture, MouseClicksReachTheKeysWithoutTakingTheFocus)

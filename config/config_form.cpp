@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "config_rows.h"
+#include "config_values.h"
 #include "errors.h"
 #include "legacy_fonts.h"
 
@@ -75,15 +76,7 @@ std::string styleText(const QFont& font)
 {
     if (font.underline() || font.strikeOut() || font.overline())
         return {};
-    const bool bold = font.bold();
-    const bool italic = font.style() != QFont::StyleNormal;
-    if (bold && italic)
-        return std::string(rows::kStyleBoldItalic);
-    if (bold)
-        return std::string(rows::kStyleBold);
-    if (italic)
-        return std::string(rows::kStyleItalic);
-    return std::string(rows::kStyleRegular);
+    return std::string(config_values::styleText(font.bold(), font.style() != QFont::StyleNormal));
 }
 
 int colourValue(const QColor& colour)
@@ -234,7 +227,7 @@ void TForm1::FormCreate()
 // The click runs inside this step, so a failed save also ends the reading here.
 void TForm1::readSwitch(const SettingsList& loaded, int row, QCheckBox* box, std::string_view key)
 {
-    const bool tick = cp1251::upper(loaded.rowValue(row)) == "YES";
+    const bool tick = config_values::switchTicked(loaded.rowValue(row));
     if (box->isChecked() == tick)
         return;
     {

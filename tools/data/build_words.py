@@ -291,6 +291,10 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
             continue
         engine.depth = 0
         got = engine.find(line.typical_input())
+        # A fragment written after the same phrase with its final mark («ПРИВЕТ.» then «ПРИВЕТ»)
+        # is meant for the other lines that contain it.
+        if got and got != index and line.fragment and engine.lines[got].key[:-1] == line.key:
+            continue
         if got != index:
             other = engine.lines[got] if got else None
             who = f"{other.key!r} ({other.source})" if other else "nothing"

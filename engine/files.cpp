@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <csignal>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +98,32 @@ std::string joined(const std::string& dir, std::string_view component)
     if (dir.back() == '/')
         return dir + std::string(component);
     return dir + '/' + std::string(component);
+}
+
+// A save killed before its rename leaves its temporary file behind. Such leftovers of this file
+// ("<prefix><pid>-...") whose process is gone are removed after the next successful save.
+void removeAbandonedTemporaries(const fs::path& dir, const std::string& prefix)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+            continue;
+        long pid = 0;
+        std::size_t k = prefix.size();
+        while (k < name.size() && name[k] >= '0' && name[k] <= '9' && pid < 100'000'000)
+            pid = pid * 10 + (name[k++] - '0');
+        if (k == prefix.size() || k >= name.size() || name[k] != '-')
+            continue;
+        if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.emplace_back(name);
+    }
+    ::closedir(d);
+    for (const auto& name : stale)
+        ::unlink((dir / name).c_str());
 }
 
 } // namespace
@@ -215,13 +243,13 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     // A hidden temporary name in the same folder, so that the rename stays on one file system.
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::string prefix = ".";
+    prefix.append(dest.filename().string().substr(0, 160)).append(".tmp-"); // within NAME_MAX
     fs::path temp;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        std::string tempName = ".";
-        tempName.append(dest.filename().string().substr(0, 160)) // within NAME_MAX with the suffix
-            .append(".tmp-")
-            .append(std::to_string(::getpid()))
+        std::string tempName = prefix;
+        tempName.append(std::to_string(::getpid()))
             .append("-")
             .append(std::to_string(counter++))
             .append("-")
@@ -268,6 +296,7 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() >= 0)
         (void)::fsync(dirFd.get());
+    removeAbandonedTemporaries(dir, prefix);
 }
 
 std::int64_t nowNs() noexcept

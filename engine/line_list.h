@@ -45,7 +45,7 @@ public:
     std::string line(int i) const;
 
     // Line i uncut, for code that rewrites lines (learning must never shorten a stored line).
-    // Precondition: 0 <= i < count().
+    // Precondition: 0 <= i < count() (outside it: the empty text).
     const std::string& fullLine(int i) const;
 
     void append(std::string text);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvelar;
 namespace fs = std::filesystem;
@@ -184,4 +186,29 @@ TEST(Files, LongFileNamesCanBeSaved)
     const std::string name = "Base\\" + std::string(250, 'n') + ".txt"; // 254 bytes, the longest name
     files::writeAll(name, "long");
     EXPECT_EQ(files::readAll(name), "long");
+}
+
+TEST(Files, SaveKilledMidwayLeavesOldOrNewFileAndNoLitterLater)
+{
+    test::TempWorkDir dir;
+    const std::string old = "old content\r\n";
+    dir.write("Base/Words.Dat", old);
+    const std::string fresh(32 << 20, 'n');
+
+    for (int delayUs : {0, 2000, 20000}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                files::writeAll("Base\\Words.Dat", fresh);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = dir.read("Base/Words.Dat");
+        EXPECT_TRUE(now == old || now == fresh) << "torn file of " << now.size() << " bytes";
+    }
+    files::writeAll("Base\\Words.Dat", old);
+    EXPECT_EQ(dir.read("Base/Words.Dat"), old);
+    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
 }

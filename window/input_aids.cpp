@@ -207,7 +207,11 @@ std::unique_ptr<TForm4> InputAids::createForm4()
 void InputAids::N22Click()
 {
     // The keyboard's F5 offers what was on offer at this moment, not what panel 0 shows later.
-    form_.Talk->setText(from1251(form_.CompletionText));
+    // Doubled, an ampersand of the entry is shown as itself and makes no Alt shortcut of the
+    // default button; the keyboard reads it back single.
+    QString snapshot = from1251(form_.CompletionText);
+    snapshot.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    form_.Talk->setText(snapshot);
     form_.openSecondary(form_.Form4);
     if (auto* keyboard = dynamic_cast<TForm4*>(form_.Form4))
         keyboard->T1->start();

@@ -242,8 +242,11 @@ void TForm4::N2Click()
 void TForm4::N3Click()
 {
     // The snapshot taken when the keyboard was shown, not what the status panel offers now.
-    if (host_.talk)
-        append(lower1251(host_.talk->text()));
+    if (host_.talk) {
+        QString snapshot = host_.talk->text();
+        snapshot.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        append(lower1251(snapshot));
+    }
     // Enabling a one-shot timer that is already armed keeps its pending tick.
     if (host_.t11 && !host_.t11->isActive())
         host_.t11->start();

@@ -28,6 +28,7 @@ namespace kvelar {
 struct KeyboardHost {
     QLineEdit* input = nullptr; // the input line; keys append at its end
     QAbstractButton* talk = nullptr; // hidden default button: its caption holds the completion snapshot
+                                     // (an ampersand doubled, as a caption shows it)
     QTimer* t11 = nullptr; // the one-shot completion search
     QAction* n23 = nullptr; // the main window's F5 command
     std::function<void()> speakClick; // runs a dialogue turn as a press of Speak does, even while disabled

@@ -237,6 +237,12 @@ TEST_F(KeyboardFixture, F5AppendsTheSnapshotInLowerCaseAndRequestsASearch)
     EXPECT_EQ(input.text(), QStringLiteral("Я хочу просто"));
     EXPECT_EQ(changes.count(), 0);
     EXPECT_TRUE(t11.isActive());
+
+    // The caption keeps an ampersand doubled; the line gets it single.
+    input.setText(QStringLiteral("R"));
+    talk.setText(QStringLiteral("&&B"));
+    form->N3Click();
+    EXPECT_EQ(input.text(), QStringLiteral("R&b"));
 }
 
 TEST_F(KeyboardFixture, CloseByTheWindowManagerHidesLikeTheMenuCommand)

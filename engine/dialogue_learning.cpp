@@ -90,30 +90,43 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     // disk goes from the old content to the final one, never through a half-learned state. The new
     // content is built in one pass over the old lines (no shifting of a large base).
     Lines lines;
+    std::vector<int> origin; // where each new line comes from, so the search summary carries over
     lines.reserve(static_cast<std::size_t>(count) + 1);
+    origin.reserve(static_cast<std::size_t>(count) + 1);
+    auto copy = [&](int from, int to) {
+        lines.insert(lines.end(), old.begin() + from, old.begin() + to);
+        for (int i = from; i < to; ++i)
+            origin.push_back(i);
+    };
+    auto add = [&](std::string line) {
+        lines.push_back(std::move(line));
+        origin.push_back(-1);
+    };
     if (found < 0 || found == count) {
-        lines.assign(old.begin(), old.begin() + count);
-        lines.push_back(found == count ? phrase::withReply(newPhrase, userLine_) : std::move(newPhrase));
+        copy(0, count);
+        add(found == count ? phrase::withReply(newPhrase, userLine_) : std::move(newPhrase));
     } else if (phrase::branchDepth(old[static_cast<std::size_t>(found)]) > 0) {
         // A branch line belongs to the block above it: moving it would give it another owner, so
         // it is extended in place.
-        lines.assign(old.begin(), old.begin() + count);
+        copy(0, count);
         lines[static_cast<std::size_t>(found)] = phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_);
-        lines.push_back(std::move(newPhrase));
+        origin[static_cast<std::size_t>(found)] = -1;
+        add(std::move(newPhrase));
     } else {
         // The phrase moves to the end of the file together with the branch lines that follow it,
         // so the block stays whole.
         int blockEnd = found + 1;
         while (blockEnd < count && phrase::branchDepth(old[static_cast<std::size_t>(blockEnd)]) > 0)
             ++blockEnd;
-        lines.insert(lines.end(), old.begin(), old.begin() + found);
-        lines.insert(lines.end(), old.begin() + blockEnd, old.begin() + count);
-        lines.push_back(std::move(newPhrase));
-        lines.push_back(phrase::withReply(old[static_cast<std::size_t>(found)], userLine_));
-        lines.insert(lines.end(), old.begin() + found + 1, old.begin() + blockEnd);
+        copy(0, found);
+        copy(blockEnd, count);
+        add(std::move(newPhrase));
+        add(phrase::withReply(old[static_cast<std::size_t>(found)], userLine_));
+        copy(found + 1, blockEnd);
     }
     workingBuffer_.setLines(std::move(lines));
     saveWorkingBuffer(kWords);
+    search_.carryOver(words, workingBuffer_.snapshot(), origin);
 }
 
 } // namespace kvelar

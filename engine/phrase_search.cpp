@@ -45,6 +45,18 @@ std::string_view readLine(const Lines& lines, int i) noexcept
     return line.substr(0, std::min(line.size(), text::kMaxLineLength));
 }
 
+PhraseSearch::Entry PhraseSearch::entryOf(std::string_view line)
+{
+    Entry e;
+    e.answers = phrase::answers(line);
+    if (e.answers) {
+        const std::string_view key = *phrase::key(line);
+        e.keyLength = static_cast<std::uint32_t>(key.size());
+        e.mask = characterMask(key, false);
+    }
+    return e;
+}
+
 const std::vector<PhraseSearch::Entry>& PhraseSearch::indexFor(const std::shared_ptr<const Lines>& base)
 {
     if (base == indexed_)
@@ -52,19 +64,30 @@ const std::vector<PhraseSearch::Entry>& PhraseSearch::indexFor(const std::shared
     const Lines& lines = *base;
     const int n = countLines(lines);
     std::vector<Entry> entries(static_cast<std::size_t>(n));
-    for (int i = 1; i < n; ++i) {
-        const std::string_view line = readLine(lines, i);
-        Entry& e = entries[static_cast<std::size_t>(i)];
-        e.answers = phrase::answers(line);
-        if (!e.answers)
-            continue;
-        const std::string_view key = *phrase::key(line);
-        e.keyLength = static_cast<std::uint32_t>(key.size());
-        e.mask = characterMask(key, false);
-    }
+    for (int i = 1; i < n; ++i)
+        entries[static_cast<std::size_t>(i)] = entryOf(readLine(lines, i));
     entries_ = std::move(entries);
     indexed_ = base;
     return entries_;
+}
+
+void PhraseSearch::carryOver(const std::shared_ptr<const Lines>& from, const std::shared_ptr<const Lines>& to,
+    const std::vector<int>& origin)
+{
+    if (!from || from != indexed_ || !to)
+        return;
+    const Lines& lines = *to;
+    const int n = countLines(lines);
+    std::vector<Entry> entries(static_cast<std::size_t>(n));
+    for (int i = 1; i < n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const int o = k < origin.size() ? origin[k] : -1;
+        entries[k] = (o >= 1 && static_cast<std::size_t>(o) < entries_.size())
+            ? entries_[static_cast<std::size_t>(o)]
+            : entryOf(readLine(lines, i));
+    }
+    entries_ = std::move(entries);
+    indexed_ = to;
 }
 
 int PhraseSearch::wholeKey(const std::shared_ptr<const Lines>& base, std::string_view line)

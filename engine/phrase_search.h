@@ -27,6 +27,12 @@ public:
     // First line whose key's words are found one after another in line, or -1.
     int wordSequence(const std::shared_ptr<const Lines>& base, std::string_view line);
 
+    // Learning writes a new base that is mostly the old one rearranged: origin[i] is the index in
+    // `from` that line i of `to` was copied from unchanged, or -1. When `from` is the indexed
+    // snapshot, the summary of `to` is carried over instead of being computed again.
+    void carryOver(const std::shared_ptr<const Lines>& from, const std::shared_ptr<const Lines>& to,
+        const std::vector<int>& origin);
+
 private:
     struct Entry {
         std::uint64_t mask = 0; // summary of the key's characters other than spaces
@@ -34,6 +40,7 @@ private:
         bool answers = false;
     };
     const std::vector<Entry>& indexFor(const std::shared_ptr<const Lines>& base);
+    static Entry entryOf(std::string_view line);
 
     // Kept so that the snapshot's address cannot be reused by another one while cached.
     std::shared_ptr<const Lines> indexed_;

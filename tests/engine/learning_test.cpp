@@ -94,10 +94,14 @@ TEST_F(LearningTest, AnswerToAKnownBotLineBecomesItsReplyAndTheLineMovesToTheEnd
     EXPECT_EQ(fileLines("Words.Dat"),
         (std::vector<std::string> { "HEADER", "ДРУГАЯ.^д;", "МЕНЯ ЗОВУТ САША.^",
             "КАК ТЕБЯ ЗОВУТ?^Меня зовут Саша.;" }));
+    // The rearranged base answers from the new places: the extended phrase now has a reply.
+    say("как тебя зовут?");
+    EXPECT_EQ(bot(), "Меня зовут Саша.");
+    say("другая.");
+    EXPECT_EQ(bot(), "д");
     // Typed again: the phrase exists, nothing is added.
-    say("разговор дальше");
     say("Меня зовут Саша.");
-    EXPECT_EQ(fileLines("Words.Dat").size(), 5u);
+    EXPECT_EQ(fileLines("Words.Dat").size(), 4u);
 }
 
 TEST_F(LearningTest, ALineThatRepeatsTheBotBecomesItsOwnReply)

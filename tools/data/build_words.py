@@ -18,6 +18,8 @@ prints statistics and writes the base in Windows-1251 with CR LF line ends.
     build_words.py            check, report, write data/Base/Words.Dat
     build_words.py --check    check and report only (exit status 1 on an error)
     build_words.py --talk     check, then answer lines from stdin as the base would
+    build_words.py --trace    print, for lines from stdin, the key that answers each one, in the
+                              form of probes.txt (an empty line starts a new dialogue)
 """
 
 from __future__ import annotations
@@ -49,7 +51,6 @@ FAREWELLS = {
     "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!", "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!",
     "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!", "ЧАО.", "ЧАО!",
     "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!", "ИДУ СПАТЬ.", "ИДУ СПАТЬ!",
-    "ПОШЕЛ СПАТЬ.", "ПОШЛА СПАТЬ.", "ПОРА СПАТЬ.",
 }
 
 MIN_FRAGMENT = 4      # a main key without final punctuation shorter than this swallows too much
@@ -438,10 +439,24 @@ def talk(lines: list[Line]) -> None:
             print("BOT:  --- (ответ из запасных списков)")
 
 
+def trace(lines: list[Line]) -> None:
+    engine = Engine(lines)
+    for raw in sys.stdin:
+        raw = raw.rstrip("\n")
+        if not raw.strip():
+            engine.depth = engine.answer = 0
+            print()
+            continue
+        i = engine.find(normalise(raw))
+        print(f"> {raw}")
+        print("= " + (("_" * engine.lines[i].depth + engine.lines[i].key) if i else "-"))
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="check only, write nothing")
     parser.add_argument("--talk", action="store_true", help="answer lines from stdin")
+    parser.add_argument("--trace", action="store_true", help="print the answering key of stdin lines")
     parser.add_argument("--quiet", action="store_true", help="print errors and statistics only")
     args = parser.parse_args()
 
@@ -453,6 +468,9 @@ def main() -> int:
 
     if args.talk:
         talk(lines)
+        return 0
+    if args.trace:
+        trace(lines)
         return 0
     if not args.quiet:
         if rep.notes:

@@ -197,6 +197,28 @@ TEST_F(FeedDialogTest, ConfirmingAnUnchangedOrEmptyPathKeepsTheRowsInPlace)
     EXPECT_EQ(config.rowValue(31), "");
 }
 
+TEST_F(FeedDialogTest, ConfirmKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    dir.write("Config.ini", configWithAdres("D:\\Txt.Dat"));
+    config.load(kConfigFileName);
+    // The settings program changes row 7 while this program runs.
+    std::string changed = configWithAdres("D:\\Txt.Dat");
+    changed.replace(changed.find("Row 7=7"), 7, "Row 7=255");
+    dir.write("Config.ini", changed);
+
+    form.setExchangePath("x.txt");
+    form.Button1Click();
+    std::string expected = configWithAdres("x.txt");
+    expected.replace(expected.find("Row 7=7"), 7, "Row 7=255");
+    EXPECT_EQ(dir.read("Config.ini"), expected);
+    EXPECT_EQ(config.rowValue(31), "x.txt");
+
+    // A file that has gone is written again from the program's own list.
+    std::filesystem::remove(dir.path() / "Config.ini");
+    form.Button1Click();
+    EXPECT_EQ(dir.read("Config.ini"), configWithAdres("x.txt"));
+}
+
 TEST_F(FeedDialogTest, ConfirmThatCannotSaveReportsAndStaysOpen)
 {
     // A folder where the file should be: no save can replace it.

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "cp1251_validator.h"
+#include "errors.h"
 #include "settings_list.h"
 
 #include <QFont>
@@ -142,8 +143,22 @@ void TForm2::Button1Click()
 {
     // An empty path is stored as "Adres=": the row stays in the file, so the rows after it keep
     // their numbers.
-    configFile_.setByKey("Adres", exchangePath());
-    configFile_.save(kConfigFileName);
+    const std::string path = exchangePath();
+    configFile_.setByKey("Adres", path);
+
+    // The settings program may have rewritten the file since this program loaded it; saving the
+    // list loaded at start would undo those changes. The path goes into the file as it is now;
+    // only a file that cannot be read any more is replaced by the program's own list.
+    SettingsList onDisk;
+    try {
+        onDisk.load(kConfigFileName);
+    } catch (const PlatformError&) {
+        configFile_.save(kConfigFileName);
+        requestClose();
+        return;
+    }
+    onDisk.setByKey("Adres", path);
+    onDisk.save(kConfigFileName);
     requestClose();
 }
 

@@ -168,6 +168,25 @@ void BM_RtfLoadUnchanged(benchmark::State& state)
     }
 }
 
+// A load right after a save: the content is known, but a stamp this fresh cannot prove that no
+// one rewrote the file in the same clock tick, so the file is read and compared (not parsed).
+void BM_RtfLoadRightAfterSave(benchmark::State& state)
+{
+    Folder folder;
+    const std::string name = folder.file("Words.Dat");
+    LineList list;
+    list.setLines(base());
+    LineList other;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.save(name);
+        state.ResumeTiming();
+        other.load(name);
+        benchmark::DoNotOptimize(other.count());
+    }
+    report(state, text::writeRtf(base()).size());
+}
+
 void BM_RtfSerialise(benchmark::State& state)
 {
     std::size_t size = 0;
@@ -198,6 +217,7 @@ BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfLoadUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RtfLoadRightAfterSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfSerialise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfSaveDurable)->Unit(benchmark::kMillisecond);
 

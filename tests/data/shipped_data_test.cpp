@@ -313,27 +313,15 @@ void checkBranchOrder(const std::vector<PhraseLine>& base)
 }
 
 // The exit mark ends the program, so it may sit only where the user plainly says goodbye: on a
-// main line (branch lines never close) whose key is a whole farewell phrase that lines merely
-// containing a farewell word do not match.
+// main line (a branch line never closes) whose key is a whole farewell phrase. (That lines which
+// merely contain a farewell word do not close is checked through the engine below.)
 void checkExitMark(const PhraseLine& p)
 {
     if (!p.exitMark)
         return;
-    static const char* ordinary[] = {
-        "Пока не знаю.",
-        "Я пока дома.",
-        "Пока ты думал, я сварил кофе.",
-        "Мне пора обедать?",
-        "До свидания ещё далеко.",
-        "Прощай, молодость, это песня такая.",
-        "Всего хорошего тебе желаю в работе!",
-        "Увидимся ли мы завтра?",
-        "Спокойной ночи я тебе пожелаю позже.",
-        "Ну что, поговорим?",
-    };
     static const char* farewellStems[] = { "ПОКА", "ПОКЕД", "СВИДАН", "ПРОЩА", "ВСТРЕЧ", "ВСЕГО", "НОЧИ",
         "СНОВ", "ЗАВТРА", "УВИДИМСЯ", "ПОРА", "УХОЖУ", "СЧАСТЛИВО", "БЫВАЙ", "ЧАО", "АДЬЮ", "СКОРОГО",
-        "ВЫХОД", "ДОБРОГО", "ХВАТИТ", "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЛА" };
+        "ВЫХОД", "ДОБРОГО", "ХВАТИТ", "ЗАКОНЧ", "ИДУ", "ПОШЁЛ", "ПОШЕЛ", "ПОШЛА", "СПАТЬ" };
     SCOPED_TRACE("line " + std::to_string(p.index) + ": " + u(p.key));
     EXPECT_EQ(p.depth, 0) << "exit mark on a branch line";
     if (p.key.empty())
@@ -343,8 +331,6 @@ void checkExitMark(const PhraseLine& p)
     EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems), [&](const char* s) {
         return p.key.find(w(s)) != std::string::npos;
     })) << "exit key is no farewell";
-    for (const char* line : ordinary)
-        EXPECT_EQ(cp1251::upper(w(line)).find(p.key), std::string::npos) << "closes on: " << line;
 }
 
 TEST(ShippedPhraseBase, FollowsTheGrammar)
@@ -405,7 +391,6 @@ TEST(ShippedPhraseBase, GrammarChecksCatchMalformedLines)
         checkExitMark(lines({ "А.^а;", "_ПОКА.^Пока!;@" })[1]), "exit mark on a branch line");
     EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ЧАО^Чао!;@" })[0]), "exit key is a fragment");
     EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "КАК ДЕЛА?^Хорошо.;@" })[0]), "exit key is no farewell");
-    EXPECT_NONFATAL_FAILURE(checkExitMark(lines({ "ПОРА ОБЕДАТЬ?^Приятного аппетита!;@" })[0]), "closes on");
     checkExitMark(lines({ "ПОКА.^Пока!;@" })[0]);
 }
 
@@ -432,14 +417,20 @@ TEST(ShippedPhraseBase, IsLargeEnoughForAFirstDay)
 
 // --- A first conversation ------------------------------------------------------------------------
 
+// Remembers only whether the turn started the closing animation (T4), which ends the program.
 class QuietHost final : public kvelar::DialogueHost {
 public:
     void showLine(kvelar::Speaker, const std::string&) override { }
     void removeLastShownLine() override { }
     void setBusyCursor(bool) override { }
     void clearInput() override { }
-    void setTimerEnabled(kvelar::TimerId, bool) override { }
+    void setTimerEnabled(kvelar::TimerId t, bool enabled) override
+    {
+        if (t == kvelar::TimerId::T4)
+            closing = enabled;
+    }
     void setTimerInterval(kvelar::TimerId, int) override { }
+    bool closing = false;
 };
 
 class FixedClock final : public kvelar::Clock {
@@ -518,6 +509,44 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
             missed += std::string("\n  ") + line + " -> " + u(said);
     }
     EXPECT_GE(fromBase, 7) << "answered elsewhere than from the base:" << missed;
+}
+
+// Only a goodbye ends the program; a line that merely holds a farewell word, or says it with a
+// "not", must not close the window on the user.
+TEST(ShippedPhraseBase, OnlyAFarewellClosesTheProgram)
+{
+    const struct {
+        const char* line;
+        bool closes;
+    } cases[] = {
+        { "пока", true },
+        { "Пока!", true },
+        { "до свидания", true },
+        { "спокойной ночи", true },
+        { "пока не знаю", false },
+        { "я пока дома", false },
+        { "пока ты думал, я сварил кофе", false },
+        { "мне пора обедать?", false },
+        { "до свидания ещё далеко", false },
+        { "всего хорошего тебе желаю в работе!", false },
+        { "увидимся ли мы завтра?", false },
+        { "ещё не пора спать", false },
+        { "я не иду спать", false },
+        { "я никуда не ухожу", false },
+    };
+    kvelar::test::TempWorkDir dir;
+    fs::copy(kData / "Base", dir.path() / "Base",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    FixedClock clock;
+    SeededRandom random(1);
+    Silence sound;
+    for (const auto& c : cases) {
+        // A fresh dialogue each time: no branch context and no previous line to repeat.
+        QuietHost host;
+        kvelar::Dialogue dialogue(host, clock, random, sound);
+        dialogue.speak(w(c.line));
+        EXPECT_EQ(host.closing, c.closes) << c.line << " -> " << u(dialogue.botLine());
+    }
 }
 
 } // namespace

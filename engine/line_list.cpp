@@ -78,7 +78,7 @@ public:
 
     std::shared_ptr<const Lines> load(const std::filesystem::path& path, std::string_view name)
     {
-        const std::string key = std::filesystem::absolute(path).string();
+        const std::string key = keyOf(path);
         {
             const files::Stamp now = files::detail::stampOf(path);
             std::lock_guard lock(mutex_);
@@ -119,7 +119,7 @@ public:
     void saved(const std::filesystem::path& path, const std::string& bytes,
                std::shared_ptr<const Lines> lines)
     {
-        const std::string key = std::filesystem::absolute(path).string();
+        const std::string key = keyOf(path);
         const std::int64_t seen = files::detail::nowNs();
         const files::Stamp after = files::detail::stampOf(path);
         if (!after.exists)
@@ -135,6 +135,15 @@ public:
     }
 
 private:
+    // The working directory takes part in a relative path's identity. (When it cannot be read,
+    // the path as given still names the file.)
+    static std::string keyOf(const std::filesystem::path& path)
+    {
+        std::error_code ec;
+        const auto abs = std::filesystem::absolute(path, ec);
+        return ec ? path.string() : abs.string();
+    }
+
     static std::size_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
     // Each path keeps only its latest snapshot; the number of paths is bounded as well, since the

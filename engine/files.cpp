@@ -190,11 +190,13 @@ Stamp stampOf(const fs::path& path)
 
 std::string read(const fs::path& path, std::string_view name, Stamp* before)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe in a file's place cannot stall the program; only regular files
+    // are read (a device could deliver bytes without end).
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throw PlatformError::cannotOpen(name);
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw PlatformError::cannotOpen(name);
     if (before)
         *before = fromStat(st);

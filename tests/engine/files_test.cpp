@@ -79,6 +79,10 @@ TEST(Files, ReadAllAndErrors)
 
     EXPECT_EQ(messageOf([] { files::readAll("Base\\Missing.Dat"); }), "Cannot open file Base\\Missing.Dat");
     EXPECT_EQ(messageOf([] { files::readAll("Base"); }), "Cannot open file Base");
+    // Neither a pipe nor a device stalls a read.
+    ASSERT_EQ(::mkfifo((dir.path() / "Base/Pipe.Dat").c_str(), 0644), 0);
+    EXPECT_EQ(messageOf([] { files::readAll("Base\\Pipe.Dat"); }), "Cannot open file Base\\Pipe.Dat");
+    EXPECT_EQ(messageOf([] { files::readAll("/dev/zero"); }), "Cannot open file /dev/zero");
 }
 
 TEST(Files, WriteAllReplacesWholeFileAndKeepsPermissions)

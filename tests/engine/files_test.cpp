@@ -57,6 +57,11 @@ TEST(Files, ResolveIgnoresLetterCaseAndBackslashes)
     EXPECT_EQ(files::resolve("sound\\sub\\close.WAV"), fs::path("Sound/Sub/Close.wav"));
     // Names are 1251 in the program and UTF-8 on disk; Cyrillic letter case is ignored too.
     EXPECT_EQ(files::resolve(cp1251::fromUtf8("ОБМЕН\\файл.TXT")), fs::path("Обмен/Файл.txt"));
+    // An old archive may have stored a name in raw 1251 bytes.
+    const std::string raw1251 = cp1251::fromUtf8("Старое.txt");
+    dir.write(raw1251, "w");
+    EXPECT_EQ(files::resolve(cp1251::fromUtf8("СТАРОЕ.txt")), fs::path(raw1251));
+    EXPECT_EQ(files::readAll(cp1251::fromUtf8("старое.TXT")), "w");
     // A missing file keeps the spelling it is given, below the folders that were found.
     EXPECT_EQ(files::resolve("base\\New.Dat"), fs::path("Base/New.Dat"));
     EXPECT_EQ(files::resolve("Nowhere\\Deep\\File.txt"), fs::path("Nowhere/Deep/File.txt"));

@@ -89,6 +89,8 @@ InputAids::InputAids(TForm1& form)
 
 InputAids::~InputAids()
 {
+    // The window outlives its helpers by a moment; nothing of this object may be reachable then.
+    delete N36;
     if (QWidget* surface = form_.centralWidget())
         surface->removeEventFilter(resizeWatcher_.get());
 }

@@ -2,7 +2,8 @@
 //  - BM_AnsweredTurn: the line is answered by a key near the end of Words.Dat, so the whole base is
 //    searched (and nothing is written but the transcript in memory);
 //  - BM_LearningTurn: nothing answers, a fallback is given, the phrase is appended, the reply is
-//    attached to the previous bot line's phrase (moved to the end) and the files are saved durably;
+//    attached to the previous bot line's phrase (moved to the end) and the files are saved durably
+//    (spaced:1 with turns as far apart as a person types them, spaced:0 back to back);
 //  - BM_DurableWriteFloor: one durable write (write, flush to disk, rename) of the files a learning
 //    turn must rewrite, the floor no implementation can beat.
 // Counters: file_MB (Words.Dat on disk), mem_MB (resident memory the loaded base adds), mem_ratio.
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -163,9 +165,19 @@ void BM_LearningTurn(benchmark::State& state)
     NullSound sound;
     Dialogue dialogue(host, clock, random, sound);
     dialogue.speak(w("Первая фраза разговора.")); // gives the previous bot line
+    // spaced: turns at least 0.15 s apart, as a person types them. Otherwise back to back (a fast
+    // exchange-file feed): the file is then still too fresh for its stamp to prove it unchanged
+    // and each turn reads it once more before trusting the parsed copy.
+    const bool spaced = state.range(1) != 0;
     int k = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         dialogue.speak(w("Новая фраза номер ") + std::to_string(++k) + ".");
+        if (spaced) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            state.ResumeTiming();
+        }
+    }
     state.counters["file_MB"] = base.fileMegabytes();
 }
 
@@ -181,7 +193,10 @@ void BM_DurableWriteFloor(benchmark::State& state)
 
 // Run with --benchmark_repetitions=5 for medians.
 BENCHMARK(BM_AnsweredTurn)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LearningTurn)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearningTurn)
+    ->ArgsProduct({ { 1000, 10000, 100000, 1000000 }, { 1, 0 } })
+    ->ArgNames({ "lines", "spaced" })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWriteFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -156,6 +156,7 @@ bool Dialogue::selectReply(Turn& turn)
     }
 
     auto base = load(kWords);
+    turn.words = base;
     if (branchDepth_ >= 1) {
         turn.remark = false;
         if (branchScan(base))

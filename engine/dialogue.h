@@ -72,6 +72,9 @@ private:
         std::string learningCopy;
         bool remark = true;
         bool personal = false;
+        // Words.Dat as the search of this turn loaded it; learning reads the same content rather
+        // than loading the file a second time within one turn.
+        std::shared_ptr<const Lines> words;
     };
 
     // Steps of the turn, in the order SpeakClick runs them.

@@ -68,7 +68,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         }
     }
 
-    const auto words = load(kWords);
+    const auto words = turn.words ? turn.words : load(kWords);
     const int count = countLines(*words);
     const std::string upperUser = cp1251::upper(userLine_);
     if (findKey(*words, count, 0, upperUser) >= 0)

@@ -6,6 +6,7 @@
 #include "about_box.h"
 #include "feed_dialog.h"
 #include "on_screen_keyboard.h"
+#include "poll_pacer.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     auto keyboard = std::make_unique<kvelar::TForm4>(std::move(host));
     form.Form4 = keyboard.get();
     form.attachSecondary(form.Form4);
+    // The keyboard's poll runs from its creation on; idle, it goes at the main window's idle pace.
+    form.pacer().addTimer(keyboard->T1);
 
     QObject::connect(&form, &kvelar::TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
     form.show();

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "external_feed.h"
 #include "input_aids.h"
+#include "poll_pacer.h"
 #include "ui/secondary_window.h"
 #include "system_services.h"
 #include "window_sounds.h"
@@ -42,6 +43,9 @@ constexpr int kSilver = 12632256;
 constexpr int kHintColour = 15780518;
 // Tooltips stay until the mouse leaves the control.
 constexpr int kHintDuration = 24 * 60 * 60 * 1000;
+// The polls' rate in an idle window, and how long the window must be quiet before it is used.
+constexpr int kSlowTick = 200;
+constexpr int kQuietBeforeSlow = 1000;
 
 QString fromCp(const std::string& s)
 {
@@ -96,6 +100,9 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
     buildControls();
     buildMenu();
     buildTimers();
+    pacer_ = new PollPacer({T1, T5, T7}, kFastTick, kSlowTick, kQuietBeforeSlow, this);
+    pacer_->watchEnabling({Speak, EnRus, Talk, Cancel, Input, RE1});
+    qApp->installEventFilter(pacer_);
 
     MP1 = new SoundPlayer(QStringLiteral("Sound\\KeyBoard.wav"), this);
     MP2 = new SoundPlayer(QStringLiteral("Sound\\Button3.wav"), this);
@@ -124,6 +131,7 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
 
 TForm1::~TForm1()
 {
+    qApp->removeEventFilter(pacer_);
     if (appMessageFilter_)
         qApp->removeEventFilter(appMessageFilter_);
     // The helpers hold references into the window; they go before its controls.
@@ -359,7 +367,13 @@ void TForm1::connectHandlers()
     connect(Cancel, &QToolButton::clicked, this, [this] { CancelClick(); });
     connect(EnRus, &QToolButton::clicked, this, [this] { EnRusClick(); });
     connect(Talk, &QPushButton::clicked, this, [this] { TalkClick(); });
-    connect(Input, &QLineEdit::textChanged, this, [this] { InputChange(); });
+    connect(Input, &QLineEdit::textChanged, this, [this] {
+        guardTicks_ = 0;
+        pacer_->wake();
+        InputChange();
+    });
+    connect(SB1, &StatusPanels::panelTextChanged, pacer_, &PollPacer::wake);
+    connect(N24, &QAction::changed, pacer_, &PollPacer::wake);
 
     auto on = [this](QAction* action, void (TForm1::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -557,6 +571,7 @@ void TForm1::appendDisplayLine(const QString& text, LineStyle style)
     }
     cursor.insertText(text, format);
     ++displayLines_;
+    pacer_->wake();
     RE1->setTextCursor(cursor);
     RE1->setCurrentCharFormat(format);
     RE1->ensureCursorVisible();
@@ -583,6 +598,7 @@ void TForm1::clearDisplay()
     RE1->clear();
     RE1->setCurrentCharFormat(format);
     displayLines_ = 0;
+    pacer_->wake();
 }
 
 void TForm1::removeLastDisplayLine()
@@ -590,6 +606,7 @@ void TForm1::removeLastDisplayLine()
     const int index = displayLineCount() - 1;
     if (index < 0)
         return;
+    pacer_->wake();
     QTextDocument* document = RE1->document();
     const QTextBlock block = document->findBlockByNumber(index);
     QTextCursor cursor(document);

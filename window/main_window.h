@@ -49,6 +49,7 @@ namespace kvelar {
 class AppearanceMenu;
 class ExternalFeed;
 class InputAids;
+class PollPacer;
 class SecondaryWindow;
 class WindowSounds;
 
@@ -194,6 +195,8 @@ public:
     ExternalFeed& feed() noexcept { return *feed_; }
     AppearanceMenu& appearance() noexcept { return *appearance_; }
     SoundOutput& soundOutput() noexcept;
+    // Paces T1, T5 and T7: the fast rate while anything happens, a slow one when the window is idle.
+    PollPacer& pacer() noexcept { return *pacer_; }
 
     // --- Handlers ------------------------------------------------------------------------------------
     void FormCreate();
@@ -310,6 +313,8 @@ private:
     void applyConfigRows();
     void installApplicationMessage();
     QTimer* timerFor(TimerId timer) const;
+    // True until the guard has examined every character of the input line since its last change.
+    bool guardScanPending() const;
     // The exit sequence; true when the log was written and the window closes.
     bool runExitSequence();
 
@@ -322,6 +327,9 @@ private:
     std::unique_ptr<ExternalFeed> feed_;
     std::unique_ptr<AppearanceMenu> appearance_;
 
+    PollPacer* pacer_ = nullptr;
+    // Guard ticks since the input line last changed: the polls stay fast until it was all examined.
+    int guardTicks_ = 0;
     int displayLines_ = 0;
     bool busy_ = false;
     bool reporting_ = false;

@@ -10,9 +10,12 @@
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
+#include "poll_pacer.h"
 #include "ui/secondary_window.h"
 
+#include <QDateTime>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -20,6 +23,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+// Start-up timing for bench/window_startup.sh; silent unless the category is switched on
+// (QT_LOGGING_RULES="kvelar.startup.debug=true").
+Q_LOGGING_CATEGORY(lcStartup, "kvelar.startup", QtWarningMsg)
 
 namespace kvelar {
 
@@ -134,6 +141,13 @@ void TForm1::T1Timer()
     N23->setEnabled(!panel0.isEmpty() && panel0 != kNoCompletion && panel0 != kLoaded);
     if (!Input->hasFocus())
         Input->setFocus();
+    pacer_->settle(guardScanPending());
+}
+
+bool TForm1::guardScanPending() const
+{
+    const int length = static_cast<int>(Input->text().size());
+    return length > 0 && guardTicks_ <= length;
 }
 
 // --- Start-up steps ----------------------------------------------------------------------------------
@@ -151,6 +165,8 @@ void TForm1::T3Timer()
             Speak->setEnabled(true);
             SB1->setPanelText(0, kLoaded);
             T3->stop();
+            qCDebug(lcStartup, "base counted, window %s, at %lld ms since the epoch",
+                    isVisible() ? "visible" : "hidden", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         },
         "T3");
 }
@@ -172,10 +188,15 @@ void TForm1::T5Timer()
 {
     runGuarded(
         [this] {
-            if (T5Guard.tick(toCp(Input->text()))) {
+            const QString text = Input->text();
+            if (T5Guard.tick(toCp(text))) {
                 RE1->setEnabled(false);
                 Input->clear();
+                return;
             }
+            if (!text.isEmpty())
+                ++guardTicks_;
+            pacer_->settle(guardScanPending());
         },
         "T5");
 }
@@ -318,8 +339,10 @@ void TForm1::T7Timer()
             // error repeats at every tick.
             const std::string row3 =
                 static_cast<int>(ConfigFile.lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
-            if (cp1251::upper(row3) == "NO")
+            if (cp1251::upper(row3) == "NO") {
+                pacer_->settle(false);
                 return;
+            }
             RandomSource& random = *services_.random;
             setBusy(true);
             random.reseed();

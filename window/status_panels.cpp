@@ -35,8 +35,11 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
 
 void StatusPanels::setPanelText(int index, const QString& text)
 {
-    if (QLabel* label = panel(index))
-        label->setText(text);
+    QLabel* label = panel(index);
+    if (!label || label->text() == text)
+        return;
+    label->setText(text);
+    emit panelTextChanged(index);
 }
 
 QString StatusPanels::panelText(int index) const

@@ -23,6 +23,9 @@ public:
     QString panelText(int index) const;
     QLabel* panel(int index) const;
 
+signals:
+    void panelTextChanged(int index);
+
 private:
     QLabel* panels_[kPanelCount] = {};
 };

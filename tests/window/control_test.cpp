@@ -3,6 +3,7 @@
 
 #include "window_fixture.h"
 
+#include "poll_pacer.h"
 #include "ui/secondary_window.h"
 
 #include <QTest>
@@ -208,6 +209,43 @@ TEST_F(ControlTest, InputLineRefusesWhatWindows1251CannotHold)
     type(QStringLiteral("да"));
     QTest::sendKeyEvent(QTest::Click, form.Input, Qt::Key_unknown, QStringLiteral("中"), Qt::NoModifier);
     EXPECT_EQ(form.Input->text(), QStringLiteral("да"));
+}
+
+TEST_F(ControlTest, IdlePollsSlowDownAndWakeAtTheNextActivity)
+{
+    TForm1& form = make();
+    for (QTimer* poll : {form.T1, form.T5})
+        poll->start();
+    PollPacer& pacer = form.pacer();
+    qint64 quiet = 0;
+    pacer.quietFor = [&quiet] { return quiet; };
+
+    form.T1Timer();
+    EXPECT_EQ(form.T1->interval(), TForm1::kFastTick);
+    quiet = 5000;
+    form.T1Timer();
+    EXPECT_TRUE(pacer.isSlow());
+    EXPECT_GT(form.T1->interval(), TForm1::kFastTick);
+    EXPECT_GT(form.T5->interval(), TForm1::kFastTick);
+    EXPECT_TRUE(form.T1->isActive());
+
+    // Typing brings the fast rate back, and it stays until the guard has seen the whole line.
+    type(QStringLiteral("абв"));
+    EXPECT_FALSE(pacer.isSlow());
+    EXPECT_EQ(form.T5->interval(), TForm1::kFastTick);
+    form.T1Timer();
+    EXPECT_FALSE(pacer.isSlow());
+    for (int i = 0; i < 4; ++i)
+        form.T5Timer();
+    EXPECT_TRUE(pacer.isSlow());
+
+    // So does any input event, and a timer stopped meanwhile stays stopped.
+    form.T5->stop();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(form.Input, &press);
+    EXPECT_FALSE(pacer.isSlow());
+    EXPECT_EQ(form.T1->interval(), TForm1::kFastTick);
+    EXPECT_FALSE(form.T5->isActive());
 }
 
 class Stub : public SecondaryWindow {};

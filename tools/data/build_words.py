@@ -187,6 +187,11 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
         if "|" in chunk:
             check_text(delayed, "delayed part", where, rep)
         replies.append((text, delayed))
+    # A delayed part that is also a reply of the same line makes the bot repeat itself.
+    said = {t.rstrip(".!?").lower() for t, _ in replies}
+    for _, delayed in replies:
+        if delayed and delayed.rstrip(".!?").lower() in said:
+            rep.warn(where, f"delayed part repeats a reply of the same line: {delayed!r}")
     if exit_mark and depth:
         rep.error(where, "exit mark on a branch line (it would never close the program)")
     if exit_mark and key not in FAREWELLS:

@@ -95,11 +95,18 @@ constexpr bool isDigit(unsigned char c) noexcept
 // Bytes that end a run of plain body text.
 struct Specials {
     std::array<bool, 256> stop{};
+    std::array<bool, 256> plain{};    // ASCII text taken as it is
+    std::array<bool, 256> wordChar{}; // continues a control word: letter, digit or '-'
     constexpr Specials()
     {
         for (int c = 0; c < 0x20; ++c)
             stop[static_cast<std::size_t>(c)] = c != '\t';
         stop['\\'] = stop['{'] = stop['}'] = true;
+        for (int c = 0; c < 0x80; ++c)
+            plain[static_cast<std::size_t>(c)] = !stop[static_cast<std::size_t>(c)];
+        for (int c = 0; c < 256; ++c)
+            wordChar[static_cast<std::size_t>(c)] =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     }
 };
 constexpr Specials kSpecials;
@@ -372,78 +379,86 @@ private:
         ++i_;
     }
 
-    // The common body text of a 1251 document in one tight loop: plain characters, \'xx escapes,
-    // source line breaks and \par. Returns false when it consumed nothing.
+    // The common body text of a 1251 document in tight loops: runs of plain characters, runs of
+    // \'xx escapes, source line breaks and \par. Returns false when it consumed nothing.
     bool fastText()
     {
         const char* const begin = s_.data() + i_;
         const char* const end = s_.data() + s_.size();
         const char* p = begin;
-        bool emitted = false;
-        // Decoded bytes gather here and go to the line in blocks.
-        char buf[512];
+        // Decoded bytes gather here; a line that fits goes to the list in one piece.
+        constexpr std::size_t kBuf = 4096;
+        char buf[kBuf];
         std::size_t n = 0;
-        const auto flush = [&] {
+        const auto spill = [&] {
             line_.append(buf, n);
             n = 0;
         };
-        while (p < end) {
-            const auto d = static_cast<unsigned char>(*p);
-            if (d < 0x80 && !kSpecials.stop[d]) {
-                const char* q = p + 1;
-                while (q < end && static_cast<unsigned char>(*q) < 0x80 && !kSpecials.stop[static_cast<unsigned char>(*q)])
-                    ++q;
+        for (;;) {
+            const char* q = p;
+            while (q < end && kSpecials.plain[static_cast<unsigned char>(*q)])
+                ++q;
+            if (q != p) {
                 const auto len = static_cast<std::size_t>(q - p);
-                if (len > sizeof buf - n) {
-                    flush();
+                if (len > kBuf - n) {
+                    spill();
                     line_.append(p, len);
                 } else {
                     std::memcpy(buf + n, p, len);
                     n += len;
                 }
                 p = q;
-                emitted = true;
-                continue;
             }
-            if (d == '\\' && end - p >= 4) {
-                if (p[1] == '\'') {
-                    const int hi = kHex[static_cast<unsigned char>(p[2])];
-                    const int lo = kHex[static_cast<unsigned char>(p[3])];
-                    if ((hi | lo) < 0)
-                        break;
-                    if (n == sizeof buf)
-                        flush();
-                    buf[n++] = static_cast<char>(hi * 16 + lo);
-                    p += 4;
-                    emitted = true;
-                    continue;
-                }
-                if (p[1] == 'p' && p[2] == 'a' && p[3] == 'r') {
-                    if (end - p > 4) {
-                        const auto after = static_cast<unsigned char>(p[4]);
-                        if (isLetter(after) || isDigit(after) || after == '-')
-                            break;
+            // As many escapes as the buffer and the input can take, without a check per byte.
+            std::size_t room = std::min<std::size_t>(kBuf - n, static_cast<std::size_t>(end - p) / 4);
+            while (room > 0 && p[0] == '\\' && p[1] == '\'') {
+                const int hi = kHex[static_cast<unsigned char>(p[2])];
+                const int lo = kHex[static_cast<unsigned char>(p[3])];
+                if ((hi | lo) < 0)
+                    break;
+                buf[n++] = static_cast<char>(hi * 16 + lo);
+                p += 4;
+                --room;
+            }
+            if (n == kBuf)
+                spill();
+            if (p >= end)
+                break;
+            const char c = *p;
+            if (c == '\\') {
+                if (end - p >= 4 && p[1] == 'p' && p[2] == 'a' && p[3] == 'r'
+                    && (end - p == 4 || !kSpecials.wordChar[static_cast<unsigned char>(p[4])])) {
+                    if (line_.empty()) {
+                        lines_.emplace_back(buf, n);
+                    } else {
+                        line_.append(buf, n);
+                        lines_.push_back(line_);
+                        line_.clear();
                     }
-                    flush();
-                    lines_.push_back(line_);
-                    line_.clear();
+                    n = 0;
                     p += 4;
                     if (p < end && *p == ' ')
                         ++p;
-                    emitted = true;
                     continue;
                 }
+                if (end - p >= 4 && p[1] == '\'' && (kHex[static_cast<unsigned char>(p[2])] | kHex[static_cast<unsigned char>(p[3])]) >= 0)
+                    continue; // the buffer was full
                 break;
             }
-            if (d == '\r' || d == '\n') {
+            if (c == '\r' || c == '\n') {
                 ++p;
                 continue;
             }
-            break;
+            if (!kSpecials.plain[static_cast<unsigned char>(c)])
+                break;
         }
-        flush();
-        if (emitted)
-            afterHigh_ = false;
+        line_.append(buf, n);
+        // A source line break alone emits nothing; anything else ends a surrogate pair's wait.
+        for (const char* k = begin; k < p; ++k)
+            if (*k != '\r' && *k != '\n') {
+                afterHigh_ = false;
+                break;
+            }
         i_ = static_cast<std::size_t>(p - s_.data());
         return p != begin;
     }

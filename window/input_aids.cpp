@@ -89,7 +89,7 @@ InputAids::InputAids(TForm1& form)
 
 InputAids::~InputAids()
 {
-    // The window outlives its helpers by a moment; nothing of this object may be reachable then.
+    // The window outlives this object by a moment; nothing of it may be reachable then.
     delete N36;
     if (QWidget* surface = form_.centralWidget())
         surface->removeEventFilter(resizeWatcher_.get());

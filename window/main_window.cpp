@@ -182,8 +182,8 @@ void TForm1::buildControls()
     RE1->setReadOnly(true);
     RE1->setUndoRedoEnabled(false);
     RE1->setAcceptRichText(false);
-    RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setLineWrapMode(QTextEdit::NoWrap);
     RE1->setToolTip(QStringLiteral("Поле для отображения диалога"));
     RE1->setToolTipDuration(kHintDuration);

@@ -173,6 +173,21 @@ TEST_F(ControlTest, CtrlZReachesTheUndoEvenFromTheInputLine)
     EXPECT_EQ(form.displayLineCount(), 0);
 }
 
+TEST_F(ControlTest, F5IsAKeyOnlyCommandWhileACompletionIsOffered)
+{
+    TForm1& form = make();
+    showActive();
+    form.SB1->setPanelText(0, QStringLiteral("Загрузка окончена"));
+    form.T1Timer();
+    QTest::keyClick(form.Input, Qt::Key_F5);
+    EXPECT_FALSE(form.T11->isActive());
+
+    form.SB1->setPanelText(0, QStringLiteral("привет"));
+    form.T1Timer();
+    QTest::keyClick(form.Input, Qt::Key_F5);
+    EXPECT_TRUE(form.T11->isActive()); // the F5 command requests a completion search
+}
+
 TEST_F(ControlTest, GuardClearsALineWithAReservedCharacter)
 {
     TForm1& form = make();

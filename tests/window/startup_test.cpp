@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QStyle>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QTimer>
 #include <QToolButton>
 
@@ -108,6 +110,14 @@ TEST_F(StartupTest, MenuHoldsItsItemsInOrderWithShortcutsAndMarks)
     EXPECT_FALSE(form.Cpu31->isChecked());
     EXPECT_FALSE(form.N24->isChecked());
     EXPECT_FALSE(form.N40->isChecked());
+}
+
+TEST_F(StartupTest, HintsShowAtOnceInSkyBlue)
+{
+    make();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(166, 202, 240));
+    EXPECT_GT(form->RE1->toolTipDuration(), 60 * 60 * 1000);
 }
 
 TEST_F(StartupTest, TimersStartAsDesigned)

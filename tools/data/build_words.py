@@ -42,15 +42,17 @@ RESERVED = "^_;@|"
 END_MARKS = ".!?"
 
 # Keys of farewell phrases: the only keys allowed to carry the exit mark. Each is a whole phrase, so
-# a line only closes the program when the user really says goodbye. «БЫВАЙ.» is not among them: it
-# is found in «НЕ ЗАБЫВАЙ.».
+# a line only closes the program when the user really says goodbye; lines that end in such a phrase
+# without saying goodbye («Подожди до завтра.», «Я не иду спать.») are caught by guard lines written
+# above the farewells. «БЫВАЙ.» is not among them: it is found in «НЕ ЗАБЫВАЙ.».
 FAREWELLS = {
     "ПОКА.", "ПОКА!", "ПОКА-ПОКА.", "ПОКА-ПОКА!", "ДО СВИДАНИЯ.", "ДО СВИДАНИЯ!",
     "ДО ВСТРЕЧИ.", "ДО ВСТРЕЧИ!", "ДО ЗАВТРА.", "ДО ЗАВТРА!", "ПРОЩАЙ.", "ПРОЩАЙ!",
-    "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!", "СЛАДКИХ СНОВ.", "СЛАДКИХ СНОВ!",
-    "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!", "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!",
-    "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!", "ЧАО.", "ЧАО!",
-    "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!", "ИДУ СПАТЬ.", "ИДУ СПАТЬ!",
+    "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!",
+    "СЛАДКИХ СНОВ.", "СЛАДКИХ СНОВ!", "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!",
+    "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!", "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!",
+    "ЧАО.", "ЧАО!", "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!",
+    "ИДУ СПАТЬ.", "ИДУ СПАТЬ!",
 }
 
 MIN_FRAGMENT = 4      # a main key without final punctuation shorter than this swallows too much
@@ -304,7 +306,8 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
         if got != index:
             other = engine.lines[got] if got else None
             who = f"{other.key!r} ({other.source})" if other else "nothing"
-            rep.warn(line.source, f"{line.key!r}: its own input {line.typical_input()!r} is answered by {who}")
+            rep.warn(line.source,
+                     f"{line.key!r}: its own input {line.typical_input()!r} is answered by {who}")
     keys = {l.key for l in lines}
     for line in lines:
         if "Ё" in line.key and line.key.replace("Ё", "Е") not in keys:
@@ -343,7 +346,8 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
             if crossed:
                 probe = normalise(later.key)
                 if not any(scan(t.key, probe) >= 0 for t in tried):
-                    rep.warn(later.source, f"continuation {later.key!r} may answer after {first.key!r}"
+                    rep.warn(later.source,
+                             f"continuation {later.key!r} may answer after {first.key!r}"
                              f" ({first.source}), which is not its parent")
             tried.append(later)
 
@@ -404,7 +408,8 @@ def statistics(lines: list[Line]) -> str:
     fragments = sum(1 for l in mains if l.fragment)
     exits = sum(1 for l in lines if l.exit)
     return "\n".join([
-        f"main lines:        {len(mains)} ({fragments} fragment keys, {len(mains) - fragments} whole phrases)",
+        f"main lines:        {len(mains)} ({fragments} fragment keys,"
+        f" {len(mains) - fragments} whole phrases)",
         f"branch lines:      {len(branches)} (depth 1: {sum(1 for l in branches if l.depth == 1)},"
         f" depth 2+: {sum(1 for l in branches if l.depth >= 2)})",
         f"threads:           {threads} ({deep} reach depth 2)",
@@ -461,7 +466,8 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="check only, write nothing")
     parser.add_argument("--talk", action="store_true", help="answer lines from stdin")
-    parser.add_argument("--trace", action="store_true", help="print the answering key of stdin lines")
+    parser.add_argument("--trace", action="store_true",
+                        help="print the answering key of stdin lines")
     parser.add_argument("--quiet", action="store_true", help="print errors and statistics only")
     args = parser.parse_args()
 

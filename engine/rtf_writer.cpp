@@ -7,6 +7,7 @@
 #include "line_list.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace kvelar::text {
@@ -22,6 +23,7 @@ constexpr std::string_view kFooter = "}\r\n";
 struct Escapes {
     std::array<std::array<char, 8>, 256> text{};
     std::array<unsigned char, 256> length{};
+    std::array<unsigned char, 256> extra{}; // bytes beyond the one of the character itself
     constexpr Escapes()
     {
         constexpr char hex[] = "0123456789abcdef";
@@ -44,6 +46,7 @@ struct Escapes {
                 t[3] = hex[b & 15];
                 n = 4;
             }
+            extra[static_cast<std::size_t>(b)] = static_cast<unsigned char>(n == 0 ? 0 : n - 1);
         }
     }
 };
@@ -53,30 +56,36 @@ constexpr Escapes kEscapes;
 
 std::string writeRtf(const Lines& lines)
 {
-    std::size_t estimate = kHeader.size() + kFooter.size();
-    for (const auto& line : lines)
-        estimate += line.size() * 4 + kLineEnd.size();
-    std::string out;
-    // Cyrillic text grows about fourfold; reserve for the worst case only when it is small.
-    out.reserve(estimate < (64u << 20) ? estimate : estimate / 2);
-    out.append(kHeader);
+    // The exact size first, so that the text is written through a plain pointer afterwards.
+    std::size_t size = kHeader.size() + kFooter.size();
     for (const auto& line : lines) {
-        const char* p = line.data();
-        const char* end = p + line.size();
-        while (p < end) {
-            const char* run = p;
-            while (p < end && kEscapes.length[static_cast<unsigned char>(*p)] == 0)
-                ++p;
-            out.append(run, static_cast<std::size_t>(p - run));
-            if (p < end) {
-                const auto b = static_cast<unsigned char>(*p);
-                out.append(kEscapes.text[b].data(), kEscapes.length[b]);
-                ++p;
+        size += line.size() + kLineEnd.size();
+        for (const char c : line)
+            size += kEscapes.extra[static_cast<unsigned char>(c)];
+    }
+    // Escapes are copied eight bytes at a time; the slack keeps the last one inside the buffer.
+    constexpr std::size_t kSlack = sizeof(kEscapes.text[0]);
+    std::string out(size + kSlack, '\0');
+    char* w = out.data();
+    const auto put = [&w](std::string_view piece) {
+        std::memcpy(w, piece.data(), piece.size());
+        w += piece.size();
+    };
+    put(kHeader);
+    for (const auto& line : lines) {
+        for (const char c : line) {
+            const auto b = static_cast<unsigned char>(c);
+            if (kEscapes.extra[b] == 0) {
+                *w++ = c;
+            } else {
+                std::memcpy(w, kEscapes.text[b].data(), kSlack);
+                w += kEscapes.extra[b] + 1u;
             }
         }
-        out.append(kLineEnd);
+        put(kLineEnd);
     }
-    out.append(kFooter);
+    put(kFooter);
+    out.resize(size);
     return out;
 }
 

@@ -17,12 +17,14 @@ namespace kvelar::files {
 // name as the program spells it). Never fails.
 std::filesystem::path resolve(std::string_view name);
 
-// Reads the whole file. Throws PlatformError::cannotOpen(name) when it is missing or unreadable.
+// Reads the whole file. Throws PlatformError::cannotOpen(name) when it is missing, unreadable or
+// not a regular file (a folder, a pipe, a device).
 std::string readAll(std::string_view name);
 
 // Replaces the file's whole content: writes a temporary file in the same folder, flushes it to
 // disk, renames it over the old one (and syncs the folder). On any failure the old file is left
-// whole, the temporary file is removed and PlatformError::cannotCreate(name) is thrown.
+// whole, the temporary file is removed and PlatformError::cannotCreate(name) is thrown. A file
+// reached through a symbolic link is replaced where the link points; its permissions are kept.
 void writeAll(std::string_view name, std::string_view bytes);
 
 // Identity of a file's current content on disk as far as the file system can prove it: size,

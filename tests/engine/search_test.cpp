@@ -183,6 +183,16 @@ TEST_F(SearchTest, LinesWithoutRepliesNeverAnswer)
     EXPECT_EQ(bot(), "Запасной ответ.");
 }
 
+TEST_F(SearchTest, AFileChangedOnDiskIsSeenAtItsNextUse)
+{
+    words({ "HEADER", "СЛОВО^первый;" });
+    say("слово");
+    EXPECT_EQ(bot(), "первый");
+    words({ "HEADER", "СЛОВО^второй;" }); // same size, written at once
+    say("слово же");
+    EXPECT_EQ(bot(), "второй");
+}
+
 TEST(PhraseSearchCache, SeesAChangedSnapshot)
 {
     PhraseSearch search;

@@ -110,7 +110,7 @@ TEST_F(LogTest, NewDialogueDropsTheTranscriptAndWritesNoHeader)
     EXPECT_EQ(logFile(), (std::vector<std::string> { "", "", end, equals }));
 }
 
-TEST_F(LogTest, MissingOrUnwritableLogKeepsTheTranscript)
+TEST_F(LogTest, MissingLogKeepsTheTranscriptForAnotherTry)
 {
     std::filesystem::remove(dir.path() / "Base/Log.Quoran");
     dialogue.writeTranscriptHeader();

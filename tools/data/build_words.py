@@ -43,11 +43,12 @@ END_MARKS = ".!?"
 
 # Keys of farewell phrases: the only keys allowed to carry the exit mark. Each is a whole phrase, so
 # a line only closes the program when the user really says goodbye; lines that end in such a phrase
-# without saying goodbye («Подожди до завтра.», «Я не иду спать.») are caught by guard lines written
-# above the farewells. «БЫВАЙ.» is not among them: it is found in «НЕ ЗАБЫВАЙ.».
+# without saying goodbye («Подожди до встречи.», «Я не иду спать.») are caught by guard lines written
+# above the farewells. «БЫВАЙ.» is not among them (it is found in «НЕ ЗАБЫВАЙ.»), nor «ДО ЗАВТРА.»
+# («Отложим это до завтра.»).
 FAREWELLS = {
     "ПОКА.", "ПОКА!", "ПОКА-ПОКА.", "ПОКА-ПОКА!", "ДО СВИДАНИЯ.", "ДО СВИДАНИЯ!",
-    "ДО ВСТРЕЧИ.", "ДО ВСТРЕЧИ!", "ДО ЗАВТРА.", "ДО ЗАВТРА!", "ПРОЩАЙ.", "ПРОЩАЙ!",
+    "ДО ВСТРЕЧИ.", "ДО ВСТРЕЧИ!", "ПРОЩАЙ.", "ПРОЩАЙ!",
     "СПОКОЙНОЙ НОЧИ.", "СПОКОЙНОЙ НОЧИ!", "ДОБРОЙ НОЧИ.", "ДОБРОЙ НОЧИ!",
     "СЛАДКИХ СНОВ.", "СЛАДКИХ СНОВ!", "ВСЕГО ДОБРОГО.", "ВСЕГО ДОБРОГО!",
     "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!", "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!",

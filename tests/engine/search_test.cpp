@@ -2,8 +2,11 @@
 // choice with its delayed part and the exit mark.
 
 #include "dialogue_fixture.h"
+#include "phrase_grammar.h"
 #include "phrase_search.h"
 #include "word_lists.h"
+
+#include <random>
 
 namespace kvelar::test {
 namespace {
@@ -191,6 +194,83 @@ TEST_F(SearchTest, AFileChangedOnDiskIsSeenAtItsNextUse)
     words({ "HEADER", "СЛОВО^второй;" }); // same size, written at once
     say("слово же");
     EXPECT_EQ(bot(), "второй");
+}
+
+// The passes written out plainly, without the character summary that rules lines out early.
+int plainWholeKey(const Lines& lines, std::string_view line)
+{
+    for (int i = 1; i < countLines(lines); ++i) {
+        const auto text = readLine(lines, i);
+        if (phrase::answers(text) && fragmentFound(*phrase::key(text), line))
+            return i;
+    }
+    return -1;
+}
+
+int plainWordSequence(const Lines& lines, std::string_view line)
+{
+    for (int i = 1; i < countLines(lines); ++i) {
+        const auto text = readLine(lines, i);
+        if (!phrase::answers(text))
+            continue;
+        const auto key = *phrase::key(text);
+        std::size_t start = 0, pos = 0;
+        bool all = !key.empty();
+        while (all && start < key.size()) {
+            std::size_t end = start + 1;
+            while (end < key.size() && key[end] != ' ')
+                ++end;
+            pos = fragmentEnd(key.substr(start, end - start), line, pos);
+            all = pos != std::string_view::npos;
+            start = end + 1;
+        }
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+TEST(PhraseSearchCache, AgreesWithThePlainPassesOnRandomBases)
+{
+    std::mt19937 gen(7);
+    const std::string keyChars = w("АБВ аб.?Ё_");
+    const std::string lineChars = w("АБВабвё .?!");
+    auto pick = [&](const std::string& from, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += from[gen() % from.size()];
+        return s;
+    };
+    PhraseSearch search;
+    int wholeHits = 0, wordHits = 0;
+    for (int round = 0; round < 50; ++round) {
+        auto base = std::make_shared<Lines>(Lines { "HEADER" });
+        for (int i = 0; i < 60; ++i) {
+            std::string line = pick(keyChars, 1 + static_cast<int>(gen() % 5));
+            const int form = static_cast<int>(gen() % 6);
+            if (form > 0)
+                line += '^';
+            if (form > 1)
+                line += pick(lineChars, static_cast<int>(gen() % 3)) + ";";
+            if (form == 5)
+                line += '@';
+            base->push_back(std::move(line));
+        }
+        const std::shared_ptr<const Lines> snapshot = base;
+        for (int q = 0; q < 20; ++q) {
+            const std::string line = pick(lineChars, static_cast<int>(gen() % 12));
+            SCOPED_TRACE(u(line));
+            const int whole = plainWholeKey(*snapshot, line);
+            const int words = plainWordSequence(*snapshot, line);
+            ASSERT_EQ(search.wholeKey(snapshot, line), whole);
+            ASSERT_EQ(search.wordSequence(snapshot, line), words);
+            wholeHits += whole > 0;
+            wordHits += words > 0 && words != whole;
+        }
+    }
+    // The random cases do reach both kinds of answer, not only "nothing found".
+    EXPECT_GT(wholeHits, 100);
+    EXPECT_GT(wordHits, 20);
 }
 
 TEST(PhraseSearchCache, SeesAChangedSnapshot)

@@ -19,11 +19,11 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kLineEnd = "\\par\r\n";
 constexpr std::string_view kFooter = "}\r\n";
 
-// The RTF form of every byte: empty for bytes written as they are.
+// The RTF form of every byte (the byte itself for most) and its length less one.
 struct Escapes {
     std::array<std::array<char, 8>, 256> text{};
-    std::array<unsigned char, 256> length{};
-    std::array<unsigned char, 256> extra{}; // bytes beyond the one of the character itself
+    std::array<unsigned char, 256> length{}; // 0 for a byte written as it is
+    std::array<unsigned char, 256> extra{};  // bytes beyond the one of the character itself
     constexpr Escapes()
     {
         constexpr char hex[] = "0123456789abcdef";
@@ -46,6 +46,8 @@ struct Escapes {
                 t[3] = hex[b & 15];
                 n = 4;
             }
+            if (n == 0)
+                t[0] = static_cast<char>(b);
             extra[static_cast<std::size_t>(b)] = static_cast<unsigned char>(n == 0 ? 0 : n - 1);
         }
     }
@@ -73,14 +75,12 @@ std::string writeRtf(const Lines& lines)
     };
     put(kHeader);
     for (const auto& line : lines) {
+        // Without a branch per byte: every byte copies its form (itself, for most) and moves on
+        // by the form's length.
         for (const char c : line) {
             const auto b = static_cast<unsigned char>(c);
-            if (kEscapes.extra[b] == 0) {
-                *w++ = c;
-            } else {
-                std::memcpy(w, kEscapes.text[b].data(), kSlack);
-                w += kEscapes.extra[b] + 1u;
-            }
+            std::memcpy(w, kEscapes.text[b].data(), kSlack);
+            w += kEscapes.extra[b] + 1u;
         }
         put(kLineEnd);
     }

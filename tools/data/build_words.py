@@ -29,6 +29,7 @@ import random
 import re
 import sys
 from dataclasses import dataclass, field
+from functools import lru_cache
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -83,13 +84,23 @@ def normalise(line: str) -> str:
     return line + "."
 
 
+@lru_cache(maxsize=16384)
+def _upper_cached(line: str) -> str:
+    return upper(line)
+
+
 def scan(fragment: str, line: str, start: int = 0) -> int:
     """The fragment scan: one forward walk; a character that breaks a partial match is not
     compared again with the fragment's first character. Returns the index after the match, or -1."""
+    text = _upper_cached(line)
+    # The walk finds no more than a plain substring search does, so that search rules out most
+    # lines at once.
+    if fragment not in text[start:]:
+        return -1
     m = 0
     n = len(fragment)
-    for i in range(start, len(line)):
-        if upper(line[i]) == fragment[m]:
+    for i in range(start, len(text)):
+        if text[i] == fragment[m]:
             m += 1
             if m == n:
                 return i + 1
@@ -324,6 +335,27 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
                      + ", ".join(caught[:8]) + (" ..." if len(caught) > 8 else ""))
 
 
+def check_loose_sequences(lines: list[Line], rep: Report) -> None:
+    """The word-sequence pass finds the words of a key anywhere in order, even inside other
+    words. Replay the base's own replies as if a user had typed them, and note the keys that
+    answer several of them only through that pass: their words are too short or too common."""
+    engine = Engine(lines)
+    hits: dict[int, list[str]] = {}
+    for text in sorted({t for l in lines for t, _ in l.replies}):
+        user = normalise(text)
+        if any(scan(engine.full_key(i), user) >= 0 for i in range(1, len(engine.lines))):
+            continue
+        for i in range(1, len(engine.lines)):
+            if sequence_match(engine.full_key(i), user):
+                hits.setdefault(i, []).append(text)
+                break
+    for i, texts in sorted(hits.items(), key=lambda kv: -len(kv[1])):
+        if len(texts) >= 3:
+            line = engine.lines[i]
+            rep.notes.append(f"{line.source}: {line.key!r} answers {len(texts)} replies word by word:"
+                             f" {texts[0]!r} ...")
+
+
 def check_leaks(lines: list[Line], rep: Report) -> None:
     """After a depth-1 line answers, every depth-2 line below it up to the end of the block is tried
     on the next user line, not only its own continuations. Report a continuation of a later
@@ -463,6 +495,15 @@ def trace(lines: list[Line]) -> None:
         print("= " + (("_" * engine.lines[i].depth + engine.lines[i].key) if i else "-"))
 
 
+def self_test() -> None:
+    """The matching rules this script replays, on the cases that show their quirks."""
+    assert scan("ДУРА", "ддура") < 0 and scan("ДУРА", "Ты дура.") > 0
+    assert normalise("привет") == "Привет." and normalise("ну ладно,") == "Ну ладно."
+    assert normalise("Как дела?") == "Как дела?" and normalise("hello") == "hello."
+    assert sequence_match("КАК ДЕЛА.", "Ну как твои дела.") and not sequence_match("КАК ДЕЛА.", "Дела как.")
+    assert not sequence_match("КАК ДЕЛА.", "Как дела?")
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="check only, write nothing")
@@ -472,10 +513,12 @@ def main() -> int:
     parser.add_argument("--quiet", action="store_true", help="print errors and statistics only")
     args = parser.parse_args()
 
+    self_test()
     rep = Report()
     lines = load_sources(rep)
     check_shadowing(lines, rep)
     check_leaks(lines, rep)
+    check_loose_sequences(lines, rep)
     passed, total = check_probes(lines, rep)
 
     if args.talk:
@@ -486,7 +529,7 @@ def main() -> int:
         return 0
     if not args.quiet:
         if rep.notes:
-            print("broad fragments (the keys they contain must stand above them):")
+            print("broad keys (what they contain must stand above them):")
             for n in rep.notes:
                 print("   ", n)
         for w in rep.warnings:

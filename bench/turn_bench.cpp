@@ -14,7 +14,6 @@
 #include "line_list.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -26,7 +25,10 @@ namespace {
 
 using namespace kvelar;
 
-std::string w(std::string_view utf8) { return cp1251::fromUtf8(utf8); }
+std::string w(std::string_view utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
 
 class NullHost final : public DialogueHost {
 public:
@@ -72,7 +74,8 @@ public:
     explicit GeneratedBase(int n)
     {
         std::random_device rd;
-        path_ = std::filesystem::current_path() / ("kvelar-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        path_ = std::filesystem::current_path()
+            / ("kvelar-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(path_ / "Base");
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
@@ -108,7 +111,8 @@ public:
         const Lines w2 { w("Ответ А."), w("Ответ Б.") };
         w2Bytes_ = text::writeRtf(w2);
         files::writeAll("Base\\W2.Dat", w2Bytes_);
-        for (const char* name : { "W1.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat", "Collection.Dat" })
+        for (const char* name :
+            { "W1.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat", "Collection.Dat" })
             files::writeAll(std::string("Base\\") + name, text::writeRtf({ w("Строка."), w("Ещё строка.") }));
     }
     ~GeneratedBase()

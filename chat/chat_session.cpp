@@ -27,7 +27,8 @@ std::optional<ChatTimer> chatTimer(TimerId id)
 
 } // namespace
 
-ChatSession::ChatSession(std::ostream& out, std::ostream& err, Clock& clock, RandomSource& random, SoundOutput& sound)
+ChatSession::ChatSession(
+    std::ostream& out, std::ostream& err, Clock& clock, RandomSource& random, SoundOutput& sound)
     : out_(out)
     , err_(err)
     , dialogue_(*this, clock, random, sound)

@@ -25,8 +25,14 @@ void TimerSchedule::setInterval(ChatTimer timer, int milliseconds, Time now)
         s.due = now + std::chrono::milliseconds(milliseconds);
 }
 
-bool TimerSchedule::enabled(ChatTimer timer) const { return slot(timer).enabled; }
-int TimerSchedule::interval(ChatTimer timer) const { return slot(timer).interval; }
+bool TimerSchedule::enabled(ChatTimer timer) const
+{
+    return slot(timer).enabled;
+}
+int TimerSchedule::interval(ChatTimer timer) const
+{
+    return slot(timer).interval;
+}
 
 std::optional<TimerSchedule::Time> TimerSchedule::nextDue() const
 {

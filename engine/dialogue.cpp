@@ -316,16 +316,49 @@ void Dialogue::undo()
 
 // --- State --------------------------------------------------------------------------------------
 
-const LineList& Dialogue::transcript() const noexcept { return log_; }
-const std::string& Dialogue::userLine() const noexcept { return userLine_; }
-const std::string& Dialogue::botLine() const noexcept { return botLine_; }
-const std::string& Dialogue::prevUserLine() const noexcept { return prevUserLine_; }
-const std::string& Dialogue::prevBotLine() const noexcept { return prevBotLine_; }
-const std::string& Dialogue::lastBotLine() const noexcept { return lastBotLine_; }
-const std::string& Dialogue::delayedReply() const noexcept { return delayedReply_; }
-int Dialogue::idleTicks() const noexcept { return idleTicks_; }
-int Dialogue::delayTicks() const noexcept { return delayTicks_; }
-int Dialogue::branchDepth() const noexcept { return branchDepth_; }
-int Dialogue::answerLine() const noexcept { return answerLine_; }
+const LineList& Dialogue::transcript() const noexcept
+{
+    return log_;
+}
+const std::string& Dialogue::userLine() const noexcept
+{
+    return userLine_;
+}
+const std::string& Dialogue::botLine() const noexcept
+{
+    return botLine_;
+}
+const std::string& Dialogue::prevUserLine() const noexcept
+{
+    return prevUserLine_;
+}
+const std::string& Dialogue::prevBotLine() const noexcept
+{
+    return prevBotLine_;
+}
+const std::string& Dialogue::lastBotLine() const noexcept
+{
+    return lastBotLine_;
+}
+const std::string& Dialogue::delayedReply() const noexcept
+{
+    return delayedReply_;
+}
+int Dialogue::idleTicks() const noexcept
+{
+    return idleTicks_;
+}
+int Dialogue::delayTicks() const noexcept
+{
+    return delayTicks_;
+}
+int Dialogue::branchDepth() const noexcept
+{
+    return branchDepth_;
+}
+int Dialogue::answerLine() const noexcept
+{
+    return answerLine_;
+}
 
 } // namespace kvelar

@@ -28,23 +28,23 @@ public:
     // written back as the whole exchange file named exchangePath.
     // An empty captured line starts no turn and writes nothing.
     void speak(const std::string& capturedLine, DialogueMode mode = DialogueMode::CpuUser,
-               const std::string& exchangePath = {});
+        const std::string& exchangePath = {});
 
     // Timer handlers the turn arms.
     void T13Timer(); // delayed part of a reply
-    void T9Timer();  // follow-up remark
+    void T9Timer(); // follow-up remark
 
     // Undo (CancelClick): removes the display's and the transcript's last line. The caller arms the
     // start-of-dialogue effect afterwards.
     void undo();
 
     // --- Bot-initiated speech -------------------------------------------------------------------
-    void greet();      // T10Timer: greeting, one chance in three
-    void idleTick();   // T2Timer: idle remark after 90 to 120 silent ticks
+    void greet(); // T10Timer: greeting, one chance in three
+    void idleTick(); // T2Timer: idle remark after 90 to 120 silent ticks
 
     // --- Transcript and log ---------------------------------------------------------------------
-    void writeTranscriptHeader();  // T12Timer: header lines (the caller clears the display)
-    void newDialogue();            // N2Click: clears the transcript (the caller clears display/input)
+    void writeTranscriptHeader(); // T12Timer: header lines (the caller clears the display)
+    void newDialogue(); // N2Click: clears the transcript (the caller clears display/input)
     // N4Click up to the save: appends the transcript block to "Base\Log.Quoran". The caller closes
     // the window when this returns without throwing.
     void writeExitLog();
@@ -103,7 +103,7 @@ private:
     SoundOutput& sound_;
 
     LineList workingBuffer_; // RE2
-    LineList log_;           // Log, the transcript
+    LineList log_; // Log, the transcript
     PhraseSearch search_;
 
     std::string userLine_;

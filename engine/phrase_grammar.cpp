@@ -65,7 +65,8 @@ Reply reply(std::string_view line, int number)
     if (end != std::string_view::npos && line[end] == kDelayed) {
         const auto dStart = end + 1;
         const auto dEnd = line.find(kReplyEnd, dStart);
-        out.delayed = std::string(line.substr(dStart, dEnd == std::string_view::npos ? line.npos : dEnd - dStart));
+        out.delayed
+            = std::string(line.substr(dStart, dEnd == std::string_view::npos ? line.npos : dEnd - dStart));
     }
     return out;
 }

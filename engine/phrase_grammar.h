@@ -36,7 +36,7 @@ bool answers(std::string_view line) noexcept;
 bool hasExitMark(std::string_view line) noexcept;
 
 struct Reply {
-    std::string text;    // up to the next ';' or '|'
+    std::string text; // up to the next ';' or '|'
     std::string delayed; // after a '|' up to the next ';', else empty
 };
 // Reply number (1..replyCount) of an answering line.

@@ -25,8 +25,14 @@ std::string format(const char* pattern, const std::tm& tm)
 
 } // namespace
 
-std::string SystemClock::date() const { return format("%d.%m.%Y", localNow()); }
-std::string SystemClock::time() const { return format("%H:%M:%S", localNow()); }
+std::string SystemClock::date() const
+{
+    return format("%d.%m.%Y", localNow());
+}
+std::string SystemClock::time() const
+{
+    return format("%H:%M:%S", localNow());
+}
 
 SystemRandom::SystemRandom()
 {

@@ -32,9 +32,9 @@ TEST_F(ChatProgramTest, ReadsAScriptToTheEndAndPrintsOnlyBotLines)
     const auto log = fileLines("Log.Quoran");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), std::string(53, '='));
-    EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) {
-        return l.ends_with("USER:     Последняя без перевода.");
-    }), log.end());
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                  [](const std::string& l) { return l.ends_with("USER:     Последняя без перевода."); }),
+        log.end());
 
     EXPECT_EQ(std::system((std::string("'") + KVELAR_CHAT_BINARY + "' --help > help.txt").c_str()), 0);
     EXPECT_NE(dir.read("help.txt").find("/quit"), std::string::npos);

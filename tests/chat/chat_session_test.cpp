@@ -38,13 +38,13 @@ protected:
 
 TEST_F(ChatSessionTest, ScriptedDialogueLearnsAndLogs)
 {
-    random.next({ 1 });         // no greeting
+    random.next({ 1 }); // no greeting
     session.start(now);
-    random.next({ 1, 0, 1 });   // "привет": r, reply, remark draw 2 is not asked (base answer)
+    random.next({ 1, 0, 1 }); // "привет": r, reply, remark draw 2 is not asked (base answer)
     EXPECT_EQ(line("привет"), ChatSession::Next::Continue);
-    random.next({ 0, 0, 1 });   // "кто ты?": r, W1 line, no remark
+    random.next({ 0, 0, 1 }); // "кто ты?": r, W1 line, no remark
     line("кто ты?");
-    random.next({ 0, 0, 1 });   // "меня зовут Саша": r, W2 line, no remark
+    random.next({ 0, 0, 1 }); // "меня зовут Саша": r, W2 line, no remark
     line("меня зовут Саша");
     EXPECT_EQ(outLines(), (std::vector<std::string> { "Привет!", "Как тебя зовут?", "Расскажи ещё." }));
     EXPECT_EQ(line("/выход"), ChatSession::Next::Exit);

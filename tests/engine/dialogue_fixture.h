@@ -10,9 +10,8 @@
 #include "line_list.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -20,8 +19,14 @@
 
 namespace kvelar::test {
 
-inline std::string w(std::string_view utf8) { return cp1251::fromUtf8(utf8); }
-inline std::string u(std::string_view cp) { return cp1251::toUtf8(cp); }
+inline std::string w(std::string_view utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
+inline std::string u(std::string_view cp)
+{
+    return cp1251::toUtf8(cp);
+}
 
 // below() answers from a script of raw results; an exhausted script answers 0. Every bound asked
 // for is recorded, so a test can check which draws a step made.
@@ -69,7 +74,10 @@ public:
         Speaker speaker;
         std::string text; // UTF-8, for readable failures
     };
-    void showLine(Speaker speaker, const std::string& text) override { shown.push_back({ speaker, u(text) }); }
+    void showLine(Speaker speaker, const std::string& text) override
+    {
+        shown.push_back({ speaker, u(text) });
+    }
     void removeLastShownLine() override
     {
         if (!shown.empty())

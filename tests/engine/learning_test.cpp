@@ -58,7 +58,8 @@ TEST_F(LearningTest, AStatementIsKeptAsAFallbackAndAsANewPhrase)
 {
     botSaid("Я люблю музыку.");
     say("а мне нравится тишина");
-    EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Запасной ответ.", "А мне нравится тишина." }));
+    EXPECT_EQ(
+        fileLines("W2.Dat"), (std::vector<std::string> { "Запасной ответ.", "А мне нравится тишина." }));
     EXPECT_EQ(fileLines("Words.Dat").back(), "А МНЕ НРАВИТСЯ ТИШИНА.^");
     EXPECT_EQ(fileLines("W1.Dat").size(), 1u);
 }
@@ -92,8 +93,8 @@ TEST_F(LearningTest, AnswerToAKnownBotLineBecomesItsReplyAndTheLineMovesToTheEnd
     EXPECT_EQ(fileLines("W1.Dat").size(), 1u); // personal: no fallback line stored
     EXPECT_EQ(fileLines("W2.Dat").size(), 1u);
     EXPECT_EQ(fileLines("Words.Dat"),
-        (std::vector<std::string> { "HEADER", "ДРУГАЯ.^д;", "МЕНЯ ЗОВУТ САША.^",
-            "КАК ТЕБЯ ЗОВУТ?^Меня зовут Саша.;" }));
+        (std::vector<std::string> {
+            "HEADER", "ДРУГАЯ.^д;", "МЕНЯ ЗОВУТ САША.^", "КАК ТЕБЯ ЗОВУТ?^Меня зовут Саша.;" }));
     // The rearranged base answers from the new places: the extended phrase now has a reply.
     say("как тебя зовут?");
     EXPECT_EQ(bot(), "Меня зовут Саша.");

@@ -19,15 +19,15 @@ TEST(FragmentScan, FollowsTheSingleForwardWalk)
         bool found;
     };
     const Case cases[] = {
-        { "ДУРА", "ДДУРА", false },       // the breaking character is not compared again
-        { "ДУРА", "Ты дура.", true },     // the line is upper-cased, the fragment is not
-        { "ДУРА", "ДУР", false },         // the line ends first
+        { "ДУРА", "ДДУРА", false }, // the breaking character is not compared again
+        { "ДУРА", "Ты дура.", true }, // the line is upper-cased, the fragment is not
+        { "ДУРА", "ДУР", false }, // the line ends first
         { " ТРУС.", "Ты трус.", true },
         { " ТРУС.", "Трус.", false },
         { "ABA", "ABABA", true },
         { "AAB", "AAAB", false },
-        { "ключ", "ключ", false },        // a lower-case fragment never matches
-        { "", "что угодно", false },      // an empty fragment is never found
+        { "ключ", "ключ", false }, // a lower-case fragment never matches
+        { "", "что угодно", false }, // an empty fragment is never found
         { "ЁЛКИ", "ёлки", true },
     };
     for (const auto& c : cases) {
@@ -62,12 +62,11 @@ TEST_F(SearchTest, WholeKeyAndWordSequencePasses)
         const char* reply;
     };
     const Case cases[] = {
-        { "Ну привет, как жизнь?", "Привет!" },
-        { "Как дела.", "Нормально." },
+        { "Ну привет, как жизнь?", "Привет!" }, { "Как дела.", "Нормально." },
         { "Ну как твои дела.", "Нормально." },
         { "Дела как.", "Запасной ответ." }, // words out of order: fallback
         { "Как дела?", "Ответ на вопрос." }, // the last word is "ДЕЛА." with its full stop
-        { "Ключ.", "Запасной ответ." },     // a phrase without replies never answers
+        { "Ключ.", "Запасной ответ." }, // a phrase without replies never answers
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -136,11 +135,11 @@ TEST_F(SearchTest, BranchLinesContinueTheAnsweredLine)
     EXPECT_EQ(dialogue.branchDepth(), 2);
     EXPECT_EQ(dialogue.answerLine(), 2);
     EXPECT_FALSE(host.enabled(TimerId::T9)); // remark flag 0
-    say("Плохо.");                          // depth 2: "_ПЛОХО." is skipped, the block ends
+    say("Плохо."); // depth 2: "_ПЛОХО." is skipped, the block ends
     EXPECT_EQ(dialogue.branchDepth(), 0);
     EXPECT_EQ(dialogue.answerLine(), 5);
     EXPECT_EQ(bot(), "Запасной ответ.");
-    say("Хорошо.");                         // ordinary passes: the main line wins
+    say("Хорошо."); // ordinary passes: the main line wins
     EXPECT_EQ(bot(), "Главная.");
 }
 

@@ -95,8 +95,8 @@ TEST_F(LogTest, DialogueLinesAndTwoRunsInARow)
     second.writeExitLog();
     EXPECT_EQ(logFile(),
         (std::vector<std::string> { "старая запись", "", "", dashes, start, "",
-            "[10:00:02] USER:     Привет.", "[10:00:02] CPU:     Запасной ответ.", "", end, equals, "", "", end,
-            equals }));
+            "[10:00:02] USER:     Привет.", "[10:00:02] CPU:     Запасной ответ.", "", end, equals, "", "",
+            end, equals }));
 }
 
 TEST_F(LogTest, NewDialogueDropsTheTranscriptAndWritesNoHeader)

@@ -1,7 +1,6 @@
 #include "system_services.h"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <set>
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Measures two figures of the kvelar window on a generated 100,000-line phrase base:
+# Measures two figures of the kvelar window on a generated phrase base (100,000 lines by default):
 #   start-up: from launching the program to a visible window with the base counted in the status bar
-#   idle:     CPU use of the open, idle window over 10 seconds, in percent of one core
+#             (best and median of several launches: other load on the machine only adds to it)
+#   idle:     CPU use of the open, idle window, in percent of one core
 #
-#   bench/window_startup_idle.sh [path/to/kvelar] [lines] [idle-seconds]
+#   bench/window_startup_idle.sh [path/to/kvelar] [lines] [idle-seconds] [launches]
 #
 # The window runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (for example
 # QT_QPA_PLATFORM=xcb under xvfb-run). The program reports the moment its base is counted through
@@ -13,6 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/window/kvelar}")
 lines=${2:-100000}
 idle_seconds=${3:-10}
+launches=${4:-5}
 if [ ! -x "$program" ]; then
   echo "window_startup_idle: $program is not built" >&2
   exit 1
@@ -20,11 +22,11 @@ fi
 
 work=$(mktemp -d)
 pid=
-cleanup() {
+stop() {
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  pid=
 }
-trap cleanup EXIT
+trap 'stop; rm -rf "$work"' EXIT
 
 cp -R "$root/data/." "$work/"
 # A phrase base of the given size: main lines with three replies, every fifth line a branch.
@@ -35,28 +37,42 @@ awk -v n="$lines" 'BEGIN {
     else printf "ФРАЗА НОМЕР %d.^Первый ответ %d.;Второй ответ.|Потом.;Третий ответ.;\r\n", i, i;
   }
 }' | iconv -f UTF-8 -t CP1251 > "$work/Base/Words.Dat"
-
-log=$work/kvelar.log
 cd "$work"
-start_ms=$(date +%s%3N)
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QT_LOGGING_RULES="kvelar.startup.debug=true" \
-  "$program" 2>"$log" &
-pid=$!
 
-counted_ms=
-for _ in $(seq 1 200); do
-  counted_ms=$(sed -n 's/.*base counted, window visible, at \([0-9]*\) ms.*/\1/p' "$log" | head -n1)
-  [ -n "$counted_ms" ] && break
-  sleep 0.05
+# Starts the program and sets elapsed to the milliseconds until it reports the counted base.
+launch() {
+  local log=$work/kvelar.log start counted=
+  start=$(date +%s%3N)
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} QT_LOGGING_RULES="kvelar.startup.debug=true" \
+    "$program" >/dev/null 2>"$log" &
+  pid=$!
+  for _ in $(seq 1 400); do
+    counted=$(sed -n 's/.*base counted, window visible, at \([0-9]*\) ms.*/\1/p' "$log" | head -n1)
+    [ -n "$counted" ] && break
+    sleep 0.025
+  done
+  if [ -z "$counted" ]; then
+    echo "window_startup_idle: the window did not report a counted base within 10 s" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  elapsed=$((counted - start))
+}
+
+times=()
+for i in $(seq 1 "$launches"); do
+  launch
+  times+=("$elapsed")
+  [ "$i" -lt "$launches" ] && stop
 done
-if [ -z "$counted_ms" ]; then
-  echo "window_startup_idle: the window did not report a counted base within 10 s" >&2
-  cat "$log" >&2
-  exit 1
-fi
-echo "start-up to a visible window with the base counted ($lines lines): $((counted_ms - start_ms)) ms"
+sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+best=$(echo "$sorted" | head -n1)
+median=$(echo "$sorted" | sed -n "$(( (launches + 1) / 2 ))p")
+echo "start-up to a visible window with the base counted ($lines lines): best $best ms, median $median ms" \
+  "of $launches launches ($(echo $sorted | tr ' ' ','))"
 
-# Let the start-up steps and the start-of-dialogue effect finish, then measure a quiet stretch.
+# The last launch stays open: let the start-up steps and the start-of-dialogue effect finish, then
+# measure a quiet stretch.
 sleep 2
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)

@@ -20,6 +20,9 @@ prints statistics and writes the base in Windows-1251 with CR LF line ends.
     build_words.py --talk     check, then answer lines from stdin as the base would
     build_words.py --trace    print, for lines from stdin, the key that answers each one, in the
                               form of probes.txt (an empty line starts a new dialogue)
+    build_words.py --engine build/chat/kvelar-chat
+                              also hold the dialogues of probes.txt with the program itself (on a
+                              copy of data/) and check that each reply comes from the expected line
 """
 
 from __future__ import annotations
@@ -27,7 +30,10 @@ from __future__ import annotations
 import argparse
 import random
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 from dataclasses import dataclass, field
 from functools import lru_cache
 from pathlib import Path
@@ -385,6 +391,76 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
             tried.append(later)
 
 
+def read_probes() -> list[list[tuple[str, str]]]:
+    """The dialogues of probes.txt as lists of (user line, expected key)."""
+    dialogues: list[list[tuple[str, str]]] = []
+    current: list[tuple[str, str]] = []
+    user = None
+    for raw in PROBES.read_text(encoding="utf-8").splitlines():
+        if raw.startswith("#"):
+            continue
+        if not raw.strip():
+            if current:
+                dialogues.append(current)
+            current = []
+        elif raw.startswith("> "):
+            user = raw[2:]
+        elif raw.startswith("= ") and user is not None:
+            current.append((user, raw[2:]))
+            user = None
+    if current:
+        dialogues.append(current)
+    return dialogues
+
+
+def _transcript(log: bytes) -> list[str]:
+    """The "USER:" and "CPU:" lines of a log file the program wrote (RTF in code page 1251)."""
+    text = log.decode("cp1251", errors="replace")
+    text = re.sub(r"\\'([0-9a-fA-F]{2})",
+                  lambda m: bytes([int(m.group(1), 16)]).decode("cp1251"), text)
+    entries = []
+    for par in text.split("\\par"):
+        par = re.sub(r"^\[[0-9:]+\] ", "", par.strip())
+        if par.startswith(("USER:", "CPU:")):
+            entries.append(par)
+    return entries
+
+
+def check_with_engine(lines: list[Line], chat: Path, rep: Report) -> tuple[int, int]:
+    """Hold every probe dialogue with the program and check each reply against its line."""
+    replies: dict[str, set[str]] = {}
+    for line in lines:
+        replies.setdefault("_" * line.depth + line.key, set()).update(t for t, _ in line.replies)
+    total = passed = 0
+    for dialogue in read_probes():
+        with tempfile.TemporaryDirectory() as tmp:
+            work = Path(tmp)
+            shutil.copytree(ROOT / "data", work, dirs_exist_ok=True)
+            # The base as built now, whether or not it has been written to data/ yet.
+            (work / "Base" / "Words.Dat").write_bytes(encode_base(lines))
+            text = "".join(user + "\n" for user, _ in dialogue)
+            subprocess.run([str(chat)], input=text.encode("utf-8"), cwd=work, timeout=120,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+            entries = _transcript((work / "Base" / "Log.Quoran").read_bytes())
+        answers = []
+        for i, entry in enumerate(entries):
+            if entry.startswith("USER:"):
+                following = entries[i + 1] if i + 1 < len(entries) else ""
+                answers.append(following[4:].strip() if following.startswith("CPU:") else None)
+        for (user, expected), said in zip(dialogue, answers):
+            if expected == "-":
+                continue
+            total += 1
+            # The repeat guard may add five spaces and a remark to a reply said twice in a row.
+            reply = said.split("     ")[0] if said else None
+            if reply in replies.get(expected, ()):
+                passed += 1
+            else:
+                rep.warn(PROBES.name, f"the program answers {user!r} with {said!r},"
+                         f" which is no reply of {expected!r}")
+    return passed, total
+
+
 def check_probes(lines: list[Line], rep: Report) -> tuple[int, int]:
     """probes.txt: dialogues of '> user line' and '= expected key' ('= -' for no answer from the
     base), separated by empty lines; branch context runs on within a dialogue."""
@@ -453,9 +529,12 @@ def statistics(lines: list[Line]) -> str:
     ])
 
 
+def encode_base(lines: list[Line]) -> bytes:
+    return ("\r\n".join([HEADER] + [l.raw for l in lines]) + "\r\n").encode("cp1251")
+
+
 def write_base(lines: list[Line]) -> None:
-    text = "\r\n".join([HEADER] + [l.raw for l in lines]) + "\r\n"
-    data = text.encode("cp1251")
+    data = encode_base(lines)
     TARGET.parent.mkdir(parents=True, exist_ok=True)
     tmp = TARGET.with_suffix(".tmp")
     tmp.write_bytes(data)
@@ -510,6 +589,8 @@ def main() -> int:
     parser.add_argument("--talk", action="store_true", help="answer lines from stdin")
     parser.add_argument("--trace", action="store_true",
                         help="print the answering key of stdin lines")
+    parser.add_argument("--engine", type=Path, metavar="KVELAR_CHAT",
+                        help="also hold the probe dialogues with this kvelar-chat")
     parser.add_argument("--quiet", action="store_true", help="print errors and statistics only")
     args = parser.parse_args()
 
@@ -520,6 +601,7 @@ def main() -> int:
     check_leaks(lines, rep)
     check_loose_sequences(lines, rep)
     passed, total = check_probes(lines, rep)
+    engine_result = check_with_engine(lines, args.engine, rep) if args.engine else None
 
     if args.talk:
         talk(lines)
@@ -539,6 +621,9 @@ def main() -> int:
     print(statistics(lines))
     if total:
         print(f"probes:            {passed} of {total} answered as expected")
+    if engine_result:
+        print(f"with the program:  {engine_result[0]} of {engine_result[1]} replies"
+              " from the expected line")
     print(f"warnings:          {len(rep.warnings)}")
     if rep.errors:
         print(f"{len(rep.errors)} error(s); {TARGET.relative_to(ROOT)} not written")

@@ -428,6 +428,10 @@ def _transcript(log: bytes) -> list[str]:
 
 def check_with_engine(lines: list[Line], chat: Path, rep: Report) -> tuple[int, int]:
     """Hold every probe dialogue with the program and check each reply against its line."""
+    chat = chat.resolve()  # the program runs in a temporary folder
+    if not chat.is_file():
+        rep.error(str(chat), "no such program")
+        return 0, 0
     replies: dict[str, set[str]] = {}
     for line in lines:
         replies.setdefault("_" * line.depth + line.key, set()).update(t for t, _ in line.replies)

@@ -24,6 +24,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include <QToolTip>
 
 #include <cstdio>
+#include <optional>
 
 namespace kvelar {
 
@@ -52,16 +54,53 @@ QString fromCp(const std::string& s)
     return QString::fromStdString(cp1251::toUtf8(s));
 }
 
-// Application-wide hint timing: a hint shows 1 ms after the mouse comes to rest.
-class HintStyle : public QProxyStyle {
+// The program's application-wide style: hints show 1 ms after the mouse comes to rest, and a menu
+// item captioned "-" is drawn as a plain separator line even when it carries a shortcut (the
+// styles would otherwise draw its caption and key as a section heading).
+class WindowStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem) {
+            if (auto line = plainSeparator(option)) {
+                QProxyStyle::drawControl(element, &*line, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_MenuItem) {
+            if (auto line = plainSeparator(option))
+                return QProxyStyle::sizeFromContents(type, &*line, size, widget);
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+private:
+    static std::optional<QStyleOptionMenuItem> plainSeparator(const QStyleOption* option)
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!item || item->menuItemType != QStyleOptionMenuItem::Separator
+            || item->text.section(QLatin1Char('\t'), 0, 0) != QLatin1String("-"))
+            return std::nullopt;
+        QStyleOptionMenuItem line = *item;
+        line.text.clear();
+        return line;
     }
 };
 
@@ -427,8 +466,8 @@ void TForm1::connectHandlers()
 
 void TForm1::applyHintSettings()
 {
-    if (!dynamic_cast<HintStyle*>(QApplication::style()))
-        QApplication::setStyle(new HintStyle(QApplication::style()->name()));
+    if (!dynamic_cast<WindowStyle*>(QApplication::style()))
+        QApplication::setStyle(new WindowStyle(QApplication::style()->name()));
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, colorFromValue(kHintColour));
     hints.setColor(QPalette::ToolTipText, Qt::black);
@@ -725,9 +764,11 @@ void TForm1::ensureDrawableFace(const QString& family)
     if (family.isEmpty() || QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
         return;
     static const QString chosen = [] {
-        const QStringList preferred{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Noto Sans"), QStringLiteral("FreeSans"),
-                                    QStringLiteral("Arial")};
+        // Narrow faces first: the designed face is a small one, and the status bar's panels are sized
+        // for it.
+        const QStringList preferred{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                                    QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
         const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
         for (const QString& name : preferred)
             if (cyrillic.contains(name))

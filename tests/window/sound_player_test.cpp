@@ -42,8 +42,8 @@ TEST(SoundPlayerTest, AMissingFileOrDeviceIsReportedOnceAndPlaysOnSilently)
     const int device = occurrences(said, "no audio device");
     EXPECT_LE(device, 1);
     if (device == 0) {
-        EXPECT_EQ(occurrences(said, "Sound\\\\Missing.wav"), 1);
-        EXPECT_EQ(occurrences(said, "Sound\\\\AlsoMissing.wav"), 1);
+        EXPECT_EQ(occurrences(said, "Sound\\Missing.wav"), 1);
+        EXPECT_EQ(occurrences(said, "Sound\\AlsoMissing.wav"), 1);
     }
 }
 

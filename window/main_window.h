@@ -283,7 +283,7 @@ public:
     void setBusy(bool busy);
     bool isBusy() const noexcept { return busy_; }
 
-    // Path of the exchange file: the text of Form2's "Edit1" when the feed dialog exists, else its
+    // Path of the exchange file: the feed dialog's path field when Form2 is the feed dialog, else its
     // designed default.
     std::string exchangePath() const;
 

@@ -137,6 +137,16 @@ TEST_F(FlowTest, ModeSwitchLeavesTealServiceLinesInTheDisplayOnly)
     // Choosing the checked mode again adds another service line.
     form.CpuUser1Click();
     EXPECT_EQ(form.displayLineCount(), 4);
+
+    // A service line keeps the face, size and style the display's text already has.
+    form.FontDialog2.setItalic(true);
+    form.FontDialog2.setPointSize(15);
+    form.appendDisplayLine(QStringLiteral("бот"), TForm1::LineStyle::Bot);
+    form.Cpu31Click();
+    const QTextCharFormat service = form.RE1->document()->lastBlock().begin().fragment().charFormat();
+    EXPECT_EQ(service.foreground().color(), QColor(0, 128, 128));
+    EXPECT_TRUE(service.fontItalic());
+    EXPECT_EQ(service.fontPointSize(), 15);
 }
 
 TEST_F(FlowTest, TheCpuCpuTurnTakesTheExchangeBuffersFirstLine)

@@ -562,7 +562,12 @@ void TForm1::reportError(const QString& message)
         return;
     }
     reporting_ = true;
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
+    // A box owned by a disabled window would be disabled too: while a secondary window is open the
+    // box goes over that window.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || !owner->isEnabled())
+        owner = isEnabled() ? this : nullptr;
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, owner);
     box.exec();
     reporting_ = false;
 }

@@ -13,6 +13,7 @@
 #include "poll_pacer.h"
 #include "ui/secondary_window.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -139,7 +140,9 @@ void TForm1::T1Timer()
         arm(T11);
     const QString panel0 = SB1->panelText(0);
     N23->setEnabled(!panel0.isEmpty() && panel0 != kNoCompletion && panel0 != kLoaded);
-    if (!Input->hasFocus())
+    // An open menu keeps the keyboard while it is open; the focus comes back at the first tick
+    // after it closed.
+    if (!Input->hasFocus() && !QApplication::activePopupWidget())
         Input->setFocus();
     pacer_->settle(guardScanPending());
 }

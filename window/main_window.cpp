@@ -13,7 +13,6 @@
 #include "window_sounds.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,18 +20,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionMenuItem>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 
 #include <cstdio>
-#include <optional>
 
 namespace kvelar {
 
@@ -42,7 +37,6 @@ constexpr int kClientWidth = 587;
 constexpr int kClientHeight = 361;
 constexpr int kStatusHeight = 19;
 constexpr int kSilver = 12632256;
-constexpr int kHintColour = 15780518;
 // Tooltips stay until the mouse leaves the control.
 constexpr int kHintDuration = 24 * 60 * 60 * 1000;
 // The polls' rate in an idle window, and how long the window must be quiet before it is used.
@@ -53,56 +47,6 @@ QString fromCp(const std::string& s)
 {
     return QString::fromStdString(cp1251::toUtf8(s));
 }
-
-// The program's application-wide style: hints show 1 ms after the mouse comes to rest, and a menu
-// item captioned "-" is drawn as a plain separator line even when it carries a shortcut (the
-// styles would otherwise draw its caption and key as a section heading).
-class WindowStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
-    {
-        if (element == CE_MenuItem) {
-            if (auto line = plainSeparator(option)) {
-                QProxyStyle::drawControl(element, &*line, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override
-    {
-        if (type == CT_MenuItem) {
-            if (auto line = plainSeparator(option))
-                return QProxyStyle::sizeFromContents(type, &*line, size, widget);
-        }
-        return QProxyStyle::sizeFromContents(type, option, size, widget);
-    }
-
-private:
-    static std::optional<QStyleOptionMenuItem> plainSeparator(const QStyleOption* option)
-    {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (!item || item->menuItemType != QStyleOptionMenuItem::Separator
-            || item->text.section(QLatin1Char('\t'), 0, 0) != QLatin1String("-"))
-            return std::nullopt;
-        QStyleOptionMenuItem line = *item;
-        line.text.clear();
-        return line;
-    }
-};
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
                         const QString& hint)
@@ -173,7 +117,7 @@ TForm1::~TForm1()
     qApp->removeEventFilter(pacer_);
     if (appMessageFilter_)
         qApp->removeEventFilter(appMessageFilter_);
-    // The helpers hold references into the window; they go before its controls.
+    // The typing aids, the feed and the appearance menu hold references into the window's controls.
     appearance_.reset();
     feed_.reset();
     aids_.reset();
@@ -464,15 +408,6 @@ void TForm1::connectHandlers()
 
 // --- Application-wide settings ---------------------------------------------------------------------
 
-void TForm1::applyHintSettings()
-{
-    if (!dynamic_cast<WindowStyle*>(QApplication::style()))
-        QApplication::setStyle(new WindowStyle(QApplication::style()->name()));
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, colorFromValue(kHintColour));
-    hints.setColor(QPalette::ToolTipText, Qt::black);
-    QToolTip::setPalette(hints);
-}
 
 void TForm1::installApplicationMessage()
 {
@@ -671,141 +606,6 @@ void TForm1::removeLastDisplayLine()
     }
     cursor.removeSelectedText();
     --displayLines_;
-}
-
-// --- Look ------------------------------------------------------------------------------------------
-
-QColor TForm1::colorFromValue(int value)
-{
-    if (value < 0) {
-        // A system colour (high bit set, index in the low byte): take the nearest palette colour.
-        const QPalette palette = QGuiApplication::palette();
-        switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);          // window
-        case 8: return palette.color(QPalette::Text);          // window text
-        case 15: return palette.color(QPalette::Button);       // button face
-        case 18: return palette.color(QPalette::ButtonText);   // button text
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int TForm1::valueFromColor(const QColor& color)
-{
-    return color.red() + 256 * color.green() + 65536 * color.blue();
-}
-
-namespace {
-bool usesBaseRole(const QWidget* widget)
-{
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
-}
-const QWidget* backgroundTarget(const QWidget* widget)
-{
-    // The main window's colour is that of its client surface; the menu and status bar keep theirs.
-    if (auto* form = qobject_cast<const QMainWindow*>(widget); form && form->centralWidget())
-        return form->centralWidget();
-    return widget;
-}
-} // namespace
-
-void TForm1::setBackgroundColor(QWidget* widget, const QColor& color)
-{
-    if (!widget)
-        return;
-    auto* target = const_cast<QWidget*>(backgroundTarget(widget));
-    QPalette palette = target->palette();
-    if (usesBaseRole(target)) {
-        palette.setColor(QPalette::Base, color);
-    } else {
-        palette.setColor(QPalette::Window, color);
-        target->setAutoFillBackground(true);
-    }
-    target->setPalette(palette);
-}
-
-QColor TForm1::backgroundColor(const QWidget* widget)
-{
-    if (!widget)
-        return {};
-    const QWidget* target = backgroundTarget(widget);
-    return target->palette().color(usesBaseRole(target) ? QPalette::Base : QPalette::Window);
-}
-
-void TForm1::setCaptionColor(QAbstractButton* button, const QColor& color)
-{
-    if (!button)
-        return;
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::WindowText, color);
-    button->setPalette(palette);
-}
-
-QColor TForm1::captionColor(const QAbstractButton* button)
-{
-    return button ? button->palette().color(QPalette::ButtonText) : QColor();
-}
-
-void TForm1::setTextColor(QLineEdit* edit, const QColor& color)
-{
-    if (!edit)
-        return;
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, color);
-    edit->setPalette(palette);
-}
-
-QColor TForm1::textColor(const QLineEdit* edit)
-{
-    return edit ? edit->palette().color(QPalette::Text) : QColor();
-}
-
-void TForm1::ensureDrawableFace(const QString& family)
-{
-    if (family.isEmpty() || QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
-        return;
-    static const QString chosen = [] {
-        // Narrow faces first: the designed face is a small one, and the status bar's panels are sized
-        // for it.
-        const QStringList preferred{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                                    QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
-        const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
-        for (const QString& name : preferred)
-            if (cyrillic.contains(name))
-                return name;
-        for (const QString& name : cyrillic)
-            if (!QFontDatabase::isFixedPitch(name))
-                return name;
-        return QString();
-    }();
-    if (!chosen.isEmpty())
-        QFont::insertSubstitution(family, chosen);
-}
-
-void TForm1::centerOnDesktop()
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
-void TForm1::setBusy(bool busy)
-{
-    if (busy == busy_)
-        return;
-    busy_ = busy;
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
 }
 
 // --- Events ----------------------------------------------------------------------------------------

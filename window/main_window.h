@@ -189,7 +189,7 @@ public:
     // Sets the window's close road and error wrapper to this window's (openSecondary does it too).
     void attachSecondary(SecondaryWindow* window);
 
-    // --- Owned helpers -------------------------------------------------------------------------------
+    // --- Owned parts ---------------------------------------------------------------------------------
     Dialogue& dialogue() noexcept { return *dialogue_; }
     InputAids& aids() noexcept { return *aids_; }
     ExternalFeed& feed() noexcept { return *feed_; }

@@ -19,13 +19,12 @@ bool ApplicationMessageFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
 
     const auto* key = static_cast<const QKeyEvent*>(event);
-    const Press press{key->key(), static_cast<int>(key->modifiers()), key->timestamp(), nullptr};
+    const Press press { key->key(), static_cast<int>(key->modifiers()), key->timestamp(), nullptr };
     if (type == QEvent::ShortcutOverride) {
         announced_ = press;
         haveAnnounced_ = true;
         QKeyEvent asPress(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
-                          key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
-                          key->count());
+            key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
         if (handler_)
             handler_(watched, &asPress);
         return false;

@@ -9,7 +9,6 @@
 // is the same key press again while it travels up to the parents.
 
 #include <QObject>
-
 #include <functional>
 
 namespace kvelar {
@@ -17,7 +16,11 @@ namespace kvelar {
 class ApplicationMessageFilter : public QObject {
 public:
     using Handler = std::function<void(QObject* target, QEvent* event)>;
-    ApplicationMessageFilter(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+    ApplicationMessageFilter(Handler handler, QObject* parent)
+        : QObject(parent)
+        , handler_(std::move(handler))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

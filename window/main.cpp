@@ -1,10 +1,9 @@
 // kvelar: the chat bot window. The entry creates the main window (whose creation step loads the base
 // and the settings), then the three secondary windows hidden, and runs the event loop.
 
-#include "main_window.h"
-
 #include "about_box.h"
 #include "feed_dialog.h"
+#include "main_window.h"
 #include "on_screen_keyboard.h"
 #include "poll_pacer.h"
 
@@ -13,7 +12,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTranslator>
-
 #include <memory>
 
 int main(int argc, char** argv)
@@ -25,7 +23,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
 
     kvelar::TForm1 form;

@@ -8,8 +8,8 @@
 #include "external_feed.h"
 #include "input_aids.h"
 #include "poll_pacer.h"
-#include "ui/secondary_window.h"
 #include "system_services.h"
+#include "ui/secondary_window.h"
 #include "window_sounds.h"
 
 #include <QApplication>
@@ -26,7 +26,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-
 #include <cstdio>
 
 namespace kvelar {
@@ -48,8 +47,8 @@ QString fromCp(const std::string& s)
     return QString::fromStdString(cp1251::toUtf8(s));
 }
 
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry,
-                        const QString& hint)
+QToolButton* flatButton(
+    QWidget* parent, const char* name, const QString& caption, const QRect& geometry, const QString& hint)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -68,7 +67,9 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
 
 // --- Construction ---------------------------------------------------------------------------------
 
-TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), services_(std::move(services))
+TForm1::TForm1(Services services, QWidget* parent)
+    : QMainWindow(parent)
+    , services_(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
     if (!services_.clock) {
@@ -83,8 +84,8 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
     buildControls();
     buildMenu();
     buildTimers();
-    pacer_ = new PollPacer({T1, T5, T7}, kFastTick, kSlowTick, kQuietBeforeSlow, this);
-    pacer_->watchEnabling({Speak, EnRus, Talk, Cancel, Input, RE1});
+    pacer_ = new PollPacer({ T1, T5, T7 }, kFastTick, kSlowTick, kQuietBeforeSlow, this);
+    pacer_->watchEnabling({ Speak, EnRus, Talk, Cancel, Input, RE1 });
     qApp->installEventFilter(pacer_);
 
     MP1 = new SoundPlayer(QStringLiteral("Sound\\KeyBoard.wav"), this);
@@ -94,9 +95,9 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
     MP5 = new SoundPlayer(QStringLiteral("Sound\\CpuSound.wav"), this);
     MP6 = new SoundPlayer(QStringLiteral("Sound\\Close.wav"), this);
     int number = 0;
-    for (SoundPlayer* player : {MP1, MP2, MP3, MP4, MP5, MP6})
+    for (SoundPlayer* player : { MP1, MP2, MP3, MP4, MP5, MP6 })
         player->setObjectName(QStringLiteral("MP%1").arg(++number));
-    sounds_ = std::make_unique<WindowSounds>(std::vector<SoundPlayer*>{MP1, MP2, MP3, MP4, MP5, MP6});
+    sounds_ = std::make_unique<WindowSounds>(std::vector<SoundPlayer*> { MP1, MP2, MP3, MP4, MP5, MP6 });
 
     dialogue_ = std::make_unique<Dialogue>(*this, *services_.clock, *services_.random, *sounds_);
     aids_ = std::make_unique<InputAids>(*this);
@@ -108,7 +109,7 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent), servic
 
     // The timers enabled at start, in the order in which the start-up steps must run: timers that
     // fall due together fire in the order they were started.
-    for (QTimer* timer : {T11, T3, T7, T12, T10, T1, T5, T2, T8})
+    for (QTimer* timer : { T11, T3, T7, T12, T10, T1, T5, T2, T8 })
         timer->start();
 }
 
@@ -134,8 +135,8 @@ SoundOutput& TForm1::soundOutput() noexcept
 void TForm1::buildControls()
 {
     setWindowTitle(QStringLiteral("-=КВЕЛАР=-   Разработчик: команда КВЕЛАР.   [v2.526]"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     ensureDrawableFace(QStringLiteral("MS Sans Serif"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
@@ -175,9 +176,10 @@ void TForm1::buildControls()
     {
         // The selection stays visible when the display loses the focus.
         QPalette palette = RE1->palette();
-        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(
+            QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         palette.color(QPalette::Active, QPalette::HighlightedText));
+            palette.color(QPalette::Active, QPalette::HighlightedText));
         RE1->setPalette(palette);
     }
     setBackgroundColor(RE1, colorFromValue(kSilver));
@@ -196,12 +198,12 @@ void TForm1::buildControls()
     Input->installEventFilter(this);
 
     Cancel = flatButton(lower, "Cancel", QStringLiteral("<"), QRect(426, 5, 27, 22),
-                        QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
+        QStringLiteral("Отмена (Альтернатива клавиша: <Ctrl + Z>)"));
     EnRus = flatButton(lower, "EnRus", QStringLiteral("E/R"), QRect(453, 5, 43, 22),
-                       QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
+        QStringLiteral("Раскладка (Альтернатива клавиша: <Ctrl + S>)"));
     Speak = flatButton(lower, "Speak", QStringLiteral("Сказать"), QRect(496, 5, 86, 22),
-                       QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
-    for (QToolButton* button : {Cancel, EnRus, Speak})
+        QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
+    for (QToolButton* button : { Cancel, EnRus, Speak })
         setCaptionColor(button, Qt::black);
 
     // The default button lies outside the visible area; Enter presses it (keyPressEvent).
@@ -408,7 +410,6 @@ void TForm1::connectHandlers()
 
 // --- Application-wide settings ---------------------------------------------------------------------
 
-
 void TForm1::installApplicationMessage()
 {
     if (appMessageFilter_)
@@ -502,7 +503,8 @@ void TForm1::reportError(const QString& message)
     QWidget* owner = QApplication::activeWindow();
     if (!owner || !owner->isEnabled())
         owner = isEnabled() ? this : nullptr;
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, owner);
+    QMessageBox box(
+        QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, owner);
     box.exec();
     reporting_ = false;
 }
@@ -514,7 +516,7 @@ QTextCharFormat speakerFormat(const QColor& color, const QFont& font)
 {
     QTextCharFormat format;
     format.setForeground(color);
-    format.setFontFamilies(QStringList{font.family()});
+    format.setFontFamilies(QStringList { font.family() });
     format.setFontPointSize(font.pointSizeF() > 0 ? font.pointSizeF() : 8);
     format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
     format.setFontItalic(font.italic());

@@ -33,7 +33,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,69 +76,69 @@ public:
     ~TForm1() override;
 
     // --- Visible controls (object names as below) ------------------------------------------------
-    QWidget* TabControl1 = nullptr;   // upper area, holds RE1
-    QWidget* TabControl2 = nullptr;   // lower strip, holds Input and the three buttons
-    QTextEdit* RE1 = nullptr;         // dialogue display, read-only, centred lines
-    QLineEdit* Input = nullptr;       // the user's phrase, at most 255 characters, 1251 only
-    QToolButton* Cancel = nullptr;    // "<"
-    QToolButton* EnRus = nullptr;     // "E/R"
-    QToolButton* Speak = nullptr;     // "Сказать"
-    QPushButton* Talk = nullptr;      // hidden default button: Enter presses it while enabled
-    StatusPanels* SB1 = nullptr;      // three panels: 0 loading/completion, 1 base counts, 2 mode
+    QWidget* TabControl1 = nullptr; // upper area, holds RE1
+    QWidget* TabControl2 = nullptr; // lower strip, holds Input and the three buttons
+    QTextEdit* RE1 = nullptr; // dialogue display, read-only, centred lines
+    QLineEdit* Input = nullptr; // the user's phrase, at most 255 characters, 1251 only
+    QToolButton* Cancel = nullptr; // "<"
+    QToolButton* EnRus = nullptr; // "E/R"
+    QToolButton* Speak = nullptr; // "Сказать"
+    QPushButton* Talk = nullptr; // hidden default button: Enter presses it while enabled
+    StatusPanels* SB1 = nullptr; // three panels: 0 loading/completion, 1 base counts, 2 mode
 
     // --- Main menu (MainMenu1 is menuBar()) ------------------------------------------------------
     QMenuBar* MainMenu1 = nullptr;
     // Submenus are reached by their menu actions (N1->setEnabled(false) disables the top item).
-    QAction* N1 = nullptr;   // "&Система"
-    QAction* N2 = nullptr;   // "&Новый диалог"
-    QAction* N23 = nullptr;  // "-" F5 (drawn as a separator, reachable by its shortcut only)
-    QAction* N17 = nullptr;  // "&Подробнее о базе:"
-    QAction* N18 = nullptr;  // "&Входящие выражения:"
-    QAction* N19 = nullptr;  // "&Исходящие выражения:"
-    QAction* N20 = nullptr;  // "&Итого:"
-    QAction* N3 = nullptr;   // "-" Ctrl+Z (drawn as a separator, reachable by its shortcut only)
-    QAction* N4 = nullptr;   // "В&ыход"
-    QAction* N5 = nullptr;   // "&Настройки"
+    QAction* N1 = nullptr; // "&Система"
+    QAction* N2 = nullptr; // "&Новый диалог"
+    QAction* N23 = nullptr; // "-" F5 (drawn as a separator, reachable by its shortcut only)
+    QAction* N17 = nullptr; // "&Подробнее о базе:"
+    QAction* N18 = nullptr; // "&Входящие выражения:"
+    QAction* N19 = nullptr; // "&Исходящие выражения:"
+    QAction* N20 = nullptr; // "&Итого:"
+    QAction* N3 = nullptr; // "-" Ctrl+Z (drawn as a separator, reachable by its shortcut only)
+    QAction* N4 = nullptr; // "В&ыход"
+    QAction* N5 = nullptr; // "&Настройки"
     QAction* N6 = nullptr;
     QAction* N21 = nullptr;
     QAction* N16 = nullptr;
     QAction* N9 = nullptr;
-    QAction* N7 = nullptr;   // "Цвет &реплик"
+    QAction* N7 = nullptr; // "Цвет &реплик"
     QAction* User1 = nullptr;
     QAction* Cpu1 = nullptr;
     QAction* Mystring2 = nullptr;
-    QAction* N10 = nullptr;  // "&Параметры шрифта"
+    QAction* N10 = nullptr; // "&Параметры шрифта"
     QAction* User2 = nullptr;
     QAction* Cpu2 = nullptr;
     QAction* Mystring1 = nullptr;
-    QAction* N8 = nullptr;   // separator
-    QAction* N13 = nullptr;  // "Вернуть первоначальные настройки", checkable, checked at start
-    QAction* N25 = nullptr;  // "Сервис"
+    QAction* N8 = nullptr; // separator
+    QAction* N13 = nullptr; // "Вернуть первоначальные настройки", checkable, checked at start
+    QAction* N25 = nullptr; // "Сервис"
     QAction* N22 = nullptr;
-    QAction* N24 = nullptr;  // "Speed Word", checkable
-    QAction* N40 = nullptr;  // "&Full Screen", checkable
-    QAction* N14 = nullptr;  // separator
-    QAction* N37 = nullptr;  // "&Режим"
+    QAction* N24 = nullptr; // "Speed Word", checkable
+    QAction* N40 = nullptr; // "&Full Screen", checkable
+    QAction* N14 = nullptr; // separator
+    QAction* N37 = nullptr; // "&Режим"
     QAction* CpuUser1 = nullptr; // checkable, checked at start
-    QAction* Cpu31 = nullptr;    // checkable
-    QAction* N38 = nullptr;  // "Ре&дактор"
-    QAction* N11 = nullptr;  // "С&правка"
-    QAction* N12 = nullptr;  // "&О программе..."
+    QAction* Cpu31 = nullptr; // checkable
+    QAction* N38 = nullptr; // "Ре&дактор"
+    QAction* N11 = nullptr; // "С&правка"
+    QAction* N12 = nullptr; // "&О программе..."
 
     // --- Timers ------------------------------------------------------------------------------------
-    QTimer* T1 = nullptr;   // control poll
-    QTimer* T2 = nullptr;   // idle remark, 1000 ms
-    QTimer* T3 = nullptr;   // one-shot base count
-    QTimer* T4 = nullptr;   // closing animation
-    QTimer* T5 = nullptr;   // reserved-character guard
-    QTimer* T6 = nullptr;   // external-file feed (ExternalFeed::T6Timer)
-    QTimer* T7 = nullptr;   // start-of-dialogue effect
-    QTimer* T8 = nullptr;   // one-shot statistics, 1000 ms
-    QTimer* T9 = nullptr;   // follow-up remark, 1000 ms
-    QTimer* T10 = nullptr;  // one-shot greeting
-    QTimer* T11 = nullptr;  // one-shot completion search (InputAids::T11Timer)
-    QTimer* T12 = nullptr;  // one-shot transcript header
-    QTimer* T13 = nullptr;  // delayed part of a reply
+    QTimer* T1 = nullptr; // control poll
+    QTimer* T2 = nullptr; // idle remark, 1000 ms
+    QTimer* T3 = nullptr; // one-shot base count
+    QTimer* T4 = nullptr; // closing animation
+    QTimer* T5 = nullptr; // reserved-character guard
+    QTimer* T6 = nullptr; // external-file feed (ExternalFeed::T6Timer)
+    QTimer* T7 = nullptr; // start-of-dialogue effect
+    QTimer* T8 = nullptr; // one-shot statistics, 1000 ms
+    QTimer* T9 = nullptr; // follow-up remark, 1000 ms
+    QTimer* T10 = nullptr; // one-shot greeting
+    QTimer* T11 = nullptr; // one-shot completion search (InputAids::T11Timer)
+    QTimer* T12 = nullptr; // one-shot transcript header
+    QTimer* T13 = nullptr; // delayed part of a reply
 
     // Enables a timer the way the program means it: an already running timer keeps its pending tick.
     static void arm(QTimer* timer);
@@ -153,18 +152,18 @@ public:
     SoundPlayer* MP6 = nullptr; // Sound\Close.wav
 
     // --- Speaker styles and pickers --------------------------------------------------------------
-    QColor ColorDialog1;  // last colour picked through the appearance menu
-    QColor ColorDialog2;  // user's line colour
-    QColor ColorDialog3;  // bot's line colour
-    QFont FontDialog1;    // user's line font
-    QFont FontDialog2;    // bot's line font
-    QFont FontDialog3;    // font offered for the input line
+    QColor ColorDialog1; // last colour picked through the appearance menu
+    QColor ColorDialog2; // user's line colour
+    QColor ColorDialog3; // bot's line colour
+    QFont FontDialog1; // user's line font
+    QFont FontDialog2; // bot's line font
+    QFont FontDialog3; // font offered for the input line
 
     // --- Hidden data -------------------------------------------------------------------------------
-    SettingsList ConfigFile;   // Config.ini
-    LineList RE2;              // working buffer of the window's own loads (start-up)
-    LineList LoadtxtCpuCpu;    // exchange buffer, filled by the feed
-    InputGuard T5Guard;        // the guard's scan position (the T5 timer's tag)
+    SettingsList ConfigFile; // Config.ini
+    LineList RE2; // working buffer of the window's own loads (start-up)
+    LineList LoadtxtCpuCpu; // exchange buffer, filled by the feed
+    InputGuard T5Guard; // the guard's scan position (the T5 timer's tag)
 
     // Speed Word state (1251 text), used by the typing aids.
     std::vector<std::string> SpeedWord;
@@ -205,15 +204,15 @@ public:
     void CancelClick();
     void EnRusClick();
     void InputChange();
-    void N2Click();       // new dialogue
-    void N3Click();       // Ctrl+Z: presses Cancel
-    void N4Click();       // exit sequence
-    void N23Click();      // F5
+    void N2Click(); // new dialogue
+    void N3Click(); // Ctrl+Z: presses Cancel
+    void N4Click(); // exit sequence
+    void N23Click(); // F5
     void N24Click();
     void N22Click();
     void N40Click();
     void N38Click();
-    void N12Click();      // About box; opens Form3
+    void N12Click(); // About box; opens Form3
     void CpuUser1Click();
     void Cpu31Click();
     void N6Click();

@@ -2,14 +2,13 @@
 // with its display lines, transcript and log, the modes, the effects and the forwarding to the
 // typing aids, the appearance menu and the feed.
 
-#include "main_window.h"
-
 #include "about_box.h"
 #include "appearance_menu.h"
 #include "codepage.h"
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
+#include "main_window.h"
 #include "poll_pacer.h"
 #include "ui/secondary_window.h"
 
@@ -22,7 +21,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-
 #include <algorithm>
 
 // Start-up timing for bench/window_startup.sh; silent unless the category is switched on
@@ -57,7 +55,7 @@ constexpr int kCloseSoundFrom = 10;
 // style as it was.
 void applyStyleRow(QFont& font, const std::string& value)
 {
-    static const char* const texts[] = {"[]", "[fsItalic]", "[fsBold]", "[fsBold,fsItalic]"};
+    static const char* const texts[] = { "[]", "[fsItalic]", "[fsBold]", "[fsBold,fsItalic]" };
     const std::string upper = cp1251::upper(value);
     for (int i = 0; i < 4; ++i) {
         if (upper == cp1251::upper(texts[i])) {
@@ -169,7 +167,8 @@ void TForm1::T3Timer()
             SB1->setPanelText(0, kLoaded);
             T3->stop();
             qCDebug(lcStartup, "base counted, window %s, at %lld ms since the epoch",
-                    isVisible() ? "visible" : "hidden", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                isVisible() ? "visible" : "hidden",
+                static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         },
         "T3");
 }
@@ -340,8 +339,8 @@ void TForm1::T7Timer()
         [this] {
             // A settings list too short to hold row 3 reads as an empty value: the effect runs and no
             // error repeats at every tick.
-            const std::string row3 =
-                static_cast<int>(ConfigFile.lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
+            const std::string row3
+                = static_cast<int>(ConfigFile.lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
             if (cp1251::upper(row3) == "NO") {
                 pacer_->settle(false);
                 return;
@@ -351,7 +350,7 @@ void TForm1::T7Timer()
             random.reseed();
             MP4->play();
             Input->setReadOnly(true);
-            for (QAction* top : {N1, N5, N11, N25})
+            for (QAction* top : { N1, N5, N11, N25 })
                 top->setEnabled(false);
             int jumps = 0;
             do
@@ -372,7 +371,7 @@ void TForm1::T7Timer()
             }
             centerOnDesktop();
             Input->setReadOnly(false);
-            for (QAction* top : {N1, N5, N11})
+            for (QAction* top : { N1, N5, N11 })
                 top->setEnabled(true);
             T7->stop();
             arm(T10);
@@ -423,26 +422,86 @@ void TForm1::N12Click()
     });
 }
 
-void TForm1::EnRusClick() { runGuarded([this] { aids_->EnRusClick(); }); }
-void TForm1::InputChange() { runGuarded([this] { aids_->InputChange(); }); }
-void TForm1::T11Timer() { runGuarded([this] { aids_->T11Timer(); }, "T11"); }
-void TForm1::N23Click() { runGuarded([this] { aids_->N23Click(); }); }
-void TForm1::N24Click() { runGuarded([this] { aids_->N24Click(); }); }
-void TForm1::N22Click() { runGuarded([this] { aids_->N22Click(); }); }
-void TForm1::N40Click() { runGuarded([this] { aids_->N40Click(); }); }
-void TForm1::N38Click() { runGuarded([this] { feed_->N38Click(); }); }
-void TForm1::T6Timer() { runGuarded([this] { feed_->T6Timer(); }, "T6"); }
-void TForm1::N6Click() { runGuarded([this] { appearance_->N6Click(); }); }
-void TForm1::N21Click() { runGuarded([this] { appearance_->N21Click(); }); }
-void TForm1::N16Click() { runGuarded([this] { appearance_->N16Click(); }); }
-void TForm1::N9Click() { runGuarded([this] { appearance_->N9Click(); }); }
-void TForm1::User1Click() { runGuarded([this] { appearance_->User1Click(); }); }
-void TForm1::Cpu1Click() { runGuarded([this] { appearance_->Cpu1Click(); }); }
-void TForm1::Mystring2Click() { runGuarded([this] { appearance_->Mystring2Click(); }); }
-void TForm1::User2Click() { runGuarded([this] { appearance_->User2Click(); }); }
-void TForm1::Cpu2Click() { runGuarded([this] { appearance_->Cpu2Click(); }); }
-void TForm1::Mystring1Click() { runGuarded([this] { appearance_->Mystring1Click(); }); }
-void TForm1::N13Click() { runGuarded([this] { appearance_->N13Click(); }); }
+void TForm1::EnRusClick()
+{
+    runGuarded([this] { aids_->EnRusClick(); });
+}
+void TForm1::InputChange()
+{
+    runGuarded([this] { aids_->InputChange(); });
+}
+void TForm1::T11Timer()
+{
+    runGuarded([this] { aids_->T11Timer(); }, "T11");
+}
+void TForm1::N23Click()
+{
+    runGuarded([this] { aids_->N23Click(); });
+}
+void TForm1::N24Click()
+{
+    runGuarded([this] { aids_->N24Click(); });
+}
+void TForm1::N22Click()
+{
+    runGuarded([this] { aids_->N22Click(); });
+}
+void TForm1::N40Click()
+{
+    runGuarded([this] { aids_->N40Click(); });
+}
+void TForm1::N38Click()
+{
+    runGuarded([this] { feed_->N38Click(); });
+}
+void TForm1::T6Timer()
+{
+    runGuarded([this] { feed_->T6Timer(); }, "T6");
+}
+void TForm1::N6Click()
+{
+    runGuarded([this] { appearance_->N6Click(); });
+}
+void TForm1::N21Click()
+{
+    runGuarded([this] { appearance_->N21Click(); });
+}
+void TForm1::N16Click()
+{
+    runGuarded([this] { appearance_->N16Click(); });
+}
+void TForm1::N9Click()
+{
+    runGuarded([this] { appearance_->N9Click(); });
+}
+void TForm1::User1Click()
+{
+    runGuarded([this] { appearance_->User1Click(); });
+}
+void TForm1::Cpu1Click()
+{
+    runGuarded([this] { appearance_->Cpu1Click(); });
+}
+void TForm1::Mystring2Click()
+{
+    runGuarded([this] { appearance_->Mystring2Click(); });
+}
+void TForm1::User2Click()
+{
+    runGuarded([this] { appearance_->User2Click(); });
+}
+void TForm1::Cpu2Click()
+{
+    runGuarded([this] { appearance_->Cpu2Click(); });
+}
+void TForm1::Mystring1Click()
+{
+    runGuarded([this] { appearance_->Mystring1Click(); });
+}
+void TForm1::N13Click()
+{
+    runGuarded([this] { appearance_->N13Click(); });
+}
 
 // --- DialogueHost ----------------------------------------------------------------------------------
 
@@ -469,9 +528,12 @@ void TForm1::clearInput()
 QTimer* TForm1::timerFor(TimerId timer) const
 {
     switch (timer) {
-    case TimerId::T4: return T4;
-    case TimerId::T9: return T9;
-    case TimerId::T13: return T13;
+    case TimerId::T4:
+        return T4;
+    case TimerId::T9:
+        return T9;
+    case TimerId::T13:
+        return T13;
     }
     return nullptr;
 }

@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QToolTip>
-
 #include <optional>
 
 namespace kvelar {
@@ -28,7 +27,7 @@ public:
     using QProxyStyle::QProxyStyle;
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
+        QStyleHintReturn* returnData) const override
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return 1;
@@ -36,7 +35,7 @@ public:
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override
+        const QWidget* widget) const override
     {
         if (element == CE_MenuItem) {
             if (auto line = plainSeparator(option)) {
@@ -48,7 +47,7 @@ public:
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override
+        const QWidget* widget) const override
     {
         if (type == CT_MenuItem) {
             if (auto line = plainSeparator(option))
@@ -90,13 +89,20 @@ QColor TForm1::colorFromValue(int value)
         // A system colour (high bit set, index in the low byte): take the nearest palette colour.
         const QPalette palette = QGuiApplication::palette();
         switch (value & 0xFF) {
-        case 5: return palette.color(QPalette::Base);          // window
-        case 8: return palette.color(QPalette::Text);          // window text
-        case 15: return palette.color(QPalette::Button);       // button face
-        case 18: return palette.color(QPalette::ButtonText);   // button text
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        default: return palette.color(QPalette::Window);
+        case 5:
+            return palette.color(QPalette::Base); // window
+        case 8:
+            return palette.color(QPalette::Text); // window text
+        case 15:
+            return palette.color(QPalette::Button); // button face
+        case 18:
+            return palette.color(QPalette::ButtonText); // button text
+        case 13:
+            return palette.color(QPalette::Highlight);
+        case 14:
+            return palette.color(QPalette::HighlightedText);
+        default:
+            return palette.color(QPalette::Window);
         }
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -180,9 +186,9 @@ void TForm1::ensureDrawableFace(const QString& family)
     static const QString chosen = [] {
         // Narrow faces first: the designed face is a small one, and the status bar's panels are sized
         // for it.
-        const QStringList preferred{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                                    QStringLiteral("Noto Sans"), QStringLiteral("FreeSans")};
+        const QStringList preferred { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+            QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Noto Sans"), QStringLiteral("FreeSans") };
         const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
         for (const QString& name : preferred)
             if (cyrillic.contains(name))

@@ -3,13 +3,16 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace kvelar {
 
 PollPacer::PollPacer(std::vector<QTimer*> timers, int fastMs, int slowMs, int quietMs, QObject* parent)
-    : QObject(parent), timers_(std::move(timers)), fastMs_(fastMs), slowMs_(slowMs), quietMs_(quietMs)
+    : QObject(parent)
+    , timers_(std::move(timers))
+    , fastMs_(fastMs)
+    , slowMs_(slowMs)
+    , quietMs_(quietMs)
 {
     sinceActivity_.start();
     quietFor = [this] { return sinceActivity_.elapsed(); };

@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-
 #include <functional>
 #include <vector>
 

@@ -7,7 +7,6 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +14,7 @@
 namespace kvelar {
 
 namespace {
-std::atomic<bool> outputEnabled{true};
+std::atomic<bool> outputEnabled { true };
 
 // Asked once per run: without an output device no player is opened, and that is said once.
 bool haveAudioDevice()
@@ -36,7 +35,8 @@ void SoundPlayer::setOutputEnabled(bool enabled)
 }
 
 SoundPlayer::SoundPlayer(const QString& programFileName, QObject* parent)
-    : QObject(parent), fileName_(programFileName)
+    : QObject(parent)
+    , fileName_(programFileName)
 {
 }
 
@@ -84,8 +84,8 @@ void SoundPlayer::play()
 
 void SoundPlayer::reportOnce(const QString& why)
 {
-    std::fprintf(stderr, "kvelar: sound %s %s; playing on without it\n",
-                 fileName_.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+    std::fprintf(stderr, "kvelar: sound %s %s; playing on without it\n", fileName_.toLocal8Bit().constData(),
+        why.toLocal8Bit().constData());
 }
 
 } // namespace kvelar

@@ -5,12 +5,13 @@
 namespace kvelar {
 
 namespace {
-constexpr int kFixedWidths[] = {130, 322};
+constexpr int kFixedWidths[] = { 130, 322 };
 constexpr int kLastMinimumWidth = 50;
 constexpr int kHeight = 19;
 } // namespace
 
-StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
+StatusPanels::StatusPanels(QWidget* parent)
+    : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     setFixedHeight(kHeight);

@@ -4,7 +4,6 @@
 #include "sound_player.h"
 
 #include <QString>
-
 #include <cstdio>
 #include <string>
 

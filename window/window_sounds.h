@@ -13,7 +13,10 @@ class SoundPlayer;
 
 class WindowSounds : public SoundOutput {
 public:
-    explicit WindowSounds(std::vector<SoundPlayer*> players) : players_(std::move(players)) {}
+    explicit WindowSounds(std::vector<SoundPlayer*> players)
+        : players_(std::move(players))
+    {
+    }
     void play(std::string_view fileName) override;
 
 private:

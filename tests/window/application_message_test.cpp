@@ -9,9 +9,7 @@
 #include <QMainWindow>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace kvelar::test {
@@ -41,14 +39,14 @@ TEST(ApplicationMessageTest, EveryKeyPressIsSeenOnceAndStillDelivered)
         &window);
     qApp->installEventFilter(filter);
 
-    QTest::keyClick(edit, Qt::Key_A);          // taken by the line edit
-    QTest::keyClick(edit, Qt::Key_Return);     // ignored by it, travels up to the window
-    QTest::keyClick(edit, Qt::Key_F5);         // a shortcut: no key press follows
+    QTest::keyClick(edit, Qt::Key_A); // taken by the line edit
+    QTest::keyClick(edit, Qt::Key_Return); // ignored by it, travels up to the window
+    QTest::keyClick(edit, Qt::Key_F5); // a shortcut: no key press follows
     QTest::keyClick(edit, Qt::Key_Down);
-    QTest::keyClick(edit, Qt::Key_Down);       // the same key again is a new press
+    QTest::keyClick(edit, Qt::Key_Down); // the same key again is a new press
     qApp->removeEventFilter(filter);
 
-    EXPECT_EQ(seen, (QList<int>{Qt::Key_A, Qt::Key_Return, Qt::Key_F5, Qt::Key_Down, Qt::Key_Down}));
+    EXPECT_EQ(seen, (QList<int> { Qt::Key_A, Qt::Key_Return, Qt::Key_F5, Qt::Key_Down, Qt::Key_Down }));
     EXPECT_EQ(edit->text(), QStringLiteral("a"));
     EXPECT_EQ(triggered, 1);
 }

@@ -1,15 +1,13 @@
 // The control poll, Enter and Ctrl+Z, the reserved-character guard, the input line's code page,
 // the secondary-window rule and the way errors reach the user.
 
-#include "window_fixture.h"
-
 #include "poll_pacer.h"
 #include "ui/secondary_window.h"
+#include "window_fixture.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QValidator>
-
 #include <gtest/gtest.h>
 
 namespace kvelar::test {
@@ -62,7 +60,7 @@ TEST_F(ControlTest, PollEnablesF5OnlyForAnOfferedCompletion)
     const struct {
         const char* panel;
         bool enabled;
-    } cases[] = {{"", false}, {"[NONE]", false}, {"Загрузка окончена", false}, {"Привет", true}};
+    } cases[] = { { "", false }, { "[NONE]", false }, { "Загрузка окончена", false }, { "Привет", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         form.SB1->setPanelText(0, QString::fromUtf8(c.panel));
@@ -197,8 +195,8 @@ TEST_F(ControlTest, GuardClearsALineWithAReservedCharacter)
     EXPECT_EQ(form.Input->text(), QStringLiteral("абв"));
     EXPECT_TRUE(form.RE1->isEnabled());
 
-    for (const QString& reserved : {QStringLiteral("^"), QStringLiteral("_"), QStringLiteral(";"),
-                                   QStringLiteral("@"), QStringLiteral("|")}) {
+    for (const QString& reserved : { QStringLiteral("^"), QStringLiteral("_"), QStringLiteral(";"),
+             QStringLiteral("@"), QStringLiteral("|") }) {
         SCOPED_TRACE(reserved.toStdString());
         form.Input->setText(QStringLiteral("аб") + reserved + QStringLiteral("в"));
         for (int i = 0; i < 4 && !form.Input->text().isEmpty(); ++i)
@@ -216,7 +214,7 @@ TEST_F(ControlTest, InputLineRefusesWhatWindows1251CannotHold)
     int pos = 0;
     QString russian = QStringLiteral("Ёлка, №5 — «да»");
     EXPECT_EQ(validator->validate(russian, pos), QValidator::Acceptable);
-    for (QString foreign : {QStringLiteral("привет 😀"), QStringLiteral("中文")}) {
+    for (QString foreign : { QStringLiteral("привет 😀"), QStringLiteral("中文") }) {
         SCOPED_TRACE(foreign.toStdString());
         EXPECT_EQ(validator->validate(foreign, pos), QValidator::Invalid);
     }
@@ -229,7 +227,7 @@ TEST_F(ControlTest, InputLineRefusesWhatWindows1251CannotHold)
 TEST_F(ControlTest, IdlePollsSlowDownAndWakeAtTheNextActivity)
 {
     TForm1& form = make();
-    for (QTimer* poll : {form.T1, form.T5})
+    for (QTimer* poll : { form.T1, form.T5 })
         poll->start();
     PollPacer& pacer = form.pacer();
     qint64 quiet = 0;
@@ -263,7 +261,7 @@ TEST_F(ControlTest, IdlePollsSlowDownAndWakeAtTheNextActivity)
     EXPECT_FALSE(form.T5->isActive());
 }
 
-class Stub : public SecondaryWindow {};
+class Stub : public SecondaryWindow { };
 
 TEST_F(ControlTest, SecondaryWindowsDisableTheMainWindowUntilClosed)
 {
@@ -293,7 +291,7 @@ TEST_F(ControlTest, AFailedTurnShowsTheMessageAndLeavesNoHourglass)
     std::filesystem::remove(dir.path() / "Base/Words.Dat");
     type(QStringLiteral("как дела"));
     form.SpeakClick();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file Base\\Words.Dat")});
+    EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Words.Dat") });
     EXPECT_EQ(form.displayLineCount(), 1); // the user's line was already shown
     EXPECT_FALSE(form.isBusy());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -316,7 +314,8 @@ TEST_F(ControlTest, ATimerStepThatKeepsFailingReportsOnce)
     EXPECT_FALSE(form.Input->isReadOnly());
     EXPECT_TRUE(form.Speak->isEnabled());
     EXPECT_EQ(form.SB1->panelText(0), QStringLiteral("Загрузка окончена"));
-    EXPECT_EQ(form.SB1->panelText(1), QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
+    EXPECT_EQ(
+        form.SB1->panelText(1), QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
 
     // After a success the same failure is news again.
     std::filesystem::remove(dir.path() / "Base/Words.Dat");

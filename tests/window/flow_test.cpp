@@ -1,17 +1,15 @@
 // The dialogue's course in the window: the log block at exit, the close box, the two modes, the
 // greeting and the idle remark, the start-of-dialogue effect and the closing animation.
 
-#include "window_fixture.h"
-
 #include "feed_dialog.h"
 #include "line_list.h"
 #include "ui/secondary_window.h"
+#include "window_fixture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
-
 #include <gtest/gtest.h>
 
 namespace kvelar::test {
@@ -43,9 +41,8 @@ TEST_F(FlowTest, ExitRightAfterStartWritesTheHeaderBlock)
     clock.timeText = "10:05:00";
     form.N4Click();
 
-    const std::vector<std::string> expected{
-        "", "", std::string(80, '-'), cp("Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00"),
-        "", "", footer(), rule};
+    const std::vector<std::string> expected { "", "", std::string(80, '-'),
+        cp("Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00"), "", "", footer(), rule };
     EXPECT_EQ(logFile(), expected);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(errors.isEmpty());
@@ -60,7 +57,7 @@ TEST_F(FlowTest, ADialogueAfterNewDialogueIsAppendedAfterEarlierBlocks)
     EXPECT_TRUE(form.T7->isActive());
     EXPECT_TRUE(form.T10->isActive());
     form.N4Click();
-    const std::vector<std::string> first{"", "", footer(), rule};
+    const std::vector<std::string> first { "", "", footer(), rule };
     EXPECT_EQ(logFile(), first);
 
     // A second run adds its block after the first one's rule.
@@ -70,8 +67,8 @@ TEST_F(FlowTest, ADialogueAfterNewDialogueIsAppendedAfterEarlierBlocks)
     again.SpeakClick();
     again.N4Click();
     std::vector<std::string> both = first;
-    for (const std::string& line : {std::string(), cp("[10:00:01] USER:     Привет."),
-                                    cp("[10:00:01] CPU:     Привет, человек!"), std::string(), footer(), rule})
+    for (const std::string& line : { std::string(), cp("[10:00:01] USER:     Привет."),
+             cp("[10:00:01] CPU:     Привет, человек!"), std::string(), footer(), rule })
         both.push_back(line);
     EXPECT_EQ(logFile(), both);
 }
@@ -83,7 +80,7 @@ TEST_F(FlowTest, AFailedExitKeepsTheWindowAndTheTranscript)
     form.T12Timer();
     std::filesystem::remove(dir.path() / "Base/Log.Quoran");
     form.N4Click();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file Base\\Log.Quoran")});
+    EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Log.Quoran") });
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(logLines().size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Base/Log.Quoran"));
@@ -123,8 +120,8 @@ TEST_F(FlowTest, ModeSwitchLeavesTealServiceLinesInTheDisplayOnly)
     EXPECT_EQ(form.SB1->panelText(2), QStringLiteral("Режим Cpu\\User"));
     EXPECT_TRUE(form.Input->text().isEmpty());
 
-    const QStringList expected{QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu."),
-                               QStringLiteral("Сервис:   // Режим диалога Cpu\\User."), QString()};
+    const QStringList expected { QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu."),
+        QStringLiteral("Сервис:   // Режим диалога Cpu\\User."), QString() };
     QStringList shown;
     for (QTextBlock block = form.RE1->document()->begin(); block.isValid(); block = block.next()) {
         shown << block.text();
@@ -164,7 +161,7 @@ TEST_F(FlowTest, TheCpuCpuTurnTakesTheExchangeBuffersFirstLine)
     EXPECT_EQ(form.displayLine(2), QStringLiteral("Привет, человек!"));
     LineList exchange;
     exchange.load(form.exchangePath());
-    EXPECT_EQ(exchange.lines(), std::vector<std::string>{cp("Привет, человек!")});
+    EXPECT_EQ(exchange.lines(), std::vector<std::string> { cp("Привет, человек!") });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     form.Form2 = nullptr;
 }
@@ -196,7 +193,7 @@ TEST_F(FlowTest, AMissingGreetingListIsReportedOnceAndStaysArmed)
     form.T10->start();
     for (int i = 0; i < 3; ++i)
         form.T10Timer();
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file Base\\Begin.dat")});
+    EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Begin.dat") });
     EXPECT_TRUE(form.T10->isActive());
 }
 
@@ -213,7 +210,7 @@ TEST_F(FlowTest, TheEffectEndsCentredWithAnEmptyDisplayAndArmsTheGreeting)
     EXPECT_FALSE(form.T7->isActive());
     EXPECT_TRUE(form.T10->isActive());
     EXPECT_EQ(form.MP4->playCount(), 1);
-    for (QAction* top : {form.N1, form.N5, form.N11, form.N25})
+    for (QAction* top : { form.N1, form.N5, form.N11, form.N25 })
         EXPECT_TRUE(top->isEnabled()) << top->objectName().toStdString();
     EXPECT_FALSE(form.Input->isReadOnly());
     EXPECT_FALSE(form.isBusy());
@@ -226,8 +223,8 @@ TEST_F(FlowTest, TheEffectFollowsRowThree)
     const struct {
         const char* row3;
         bool runs;
-    } cases[] = {{"Sound effect=No", false}, {"Sound effect=nO", false}, {"Sound effect=Yes", true},
-                 {"Sound effect=", true},    {"Sound effect=Нет", true}};
+    } cases[] = { { "Sound effect=No", false }, { "Sound effect=nO", false }, { "Sound effect=Yes", true },
+        { "Sound effect=", true }, { "Sound effect=Нет", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row3);
         config[2] = c.row3;
@@ -297,7 +294,7 @@ TEST_F(FlowTest, AFailedExitAtTheEndOfTheAnimationLeavesAUsableWindow)
     EXPECT_EQ(form.Tag, 0);
 }
 
-class Stub : public SecondaryWindow {};
+class Stub : public SecondaryWindow { };
 
 TEST_F(FlowTest, TheAnimationClosesTheOnScreenKeyboardAtItsFirstTick)
 {

@@ -2,13 +2,10 @@
 // missing audio device leaves them silent, said once on standard error.
 
 #include "sound_player.h"
-
 #include "test_support.h"
 
 #include <QString>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace kvelar::test {

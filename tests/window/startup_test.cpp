@@ -9,19 +9,18 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTest>
 #include <QStyle>
+#include <QTest>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QTimer>
 #include <QToolButton>
-
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace kvelar::test {
 namespace {
 
-class StartupTest : public ::testing::Test, public WindowFixture {};
+class StartupTest : public ::testing::Test, public WindowFixture { };
 
 void collectMenu(const QList<QAction*>& actions, QStringList& out)
 {
@@ -48,14 +47,14 @@ TEST_F(StartupTest, ControlsStandWhereDesignedWithTheirInitialState)
         const char* caption;
     };
     const Case cases[] = {
-        {"RE1", {3, 5, 581, 304}, true, nullptr},
-        {"Input", {3, 5, 422, 21}, true, nullptr},
-        {"Cancel", {426, 5, 27, 22}, false, "<"},
-        {"EnRus", {453, 5, 43, 22}, false, "E/R"},
-        {"Speak", {496, 5, 86, 22}, false, "Сказать"},
-        {"Talk", {-200, 107, 186, 17}, true, "<ENTER> (Для кнопки сказать)"},
-        {"TabControl1", {0, 0, 588, 313}, true, nullptr},
-        {"TabControl2", {0, 312, 585, 30}, true, nullptr},
+        { "RE1", { 3, 5, 581, 304 }, true, nullptr },
+        { "Input", { 3, 5, 422, 21 }, true, nullptr },
+        { "Cancel", { 426, 5, 27, 22 }, false, "<" },
+        { "EnRus", { 453, 5, 43, 22 }, false, "E/R" },
+        { "Speak", { 496, 5, 86, 22 }, false, "Сказать" },
+        { "Talk", { -200, 107, 186, 17 }, true, "<ENTER> (Для кнопки сказать)" },
+        { "TabControl1", { 0, 0, 588, 313 }, true, nullptr },
+        { "TabControl2", { 0, 312, 585, 30 }, true, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +68,8 @@ TEST_F(StartupTest, ControlsStandWhereDesignedWithTheirInitialState)
     }
     EXPECT_TRUE(form.RE1->isReadOnly());
     EXPECT_EQ(form.Input->maxLength(), 255);
-    EXPECT_EQ(form.Speak->toolTip(), QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
+    EXPECT_EQ(
+        form.Speak->toolTip(), QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
     EXPECT_EQ(form.Speak->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(form.SB1->panelText(0), QString());
     EXPECT_EQ(form.SB1->panelText(1), QString());
@@ -84,21 +84,42 @@ TEST_F(StartupTest, MenuHoldsItsItemsInOrderWithShortcutsAndMarks)
     TForm1& form = make();
     QStringList items;
     collectMenu(form.MainMenu1->actions(), items);
-    const QStringList expected{
-        QStringLiteral("N1=&Система"), QStringLiteral("N2=&Новый диалог"), QStringLiteral("N23=-"),
-        QStringLiteral("N17=&Подробнее о базе:"), QStringLiteral("N18=&Входящие выражения:"),
-        QStringLiteral("N19=&Исходящие выражения:"), QStringLiteral("N20=&Итого:"), QStringLiteral("N3=-"),
-        QStringLiteral("N4=В&ыход"), QStringLiteral("N5=&Настройки"), QStringLiteral("N6=&Цвет основного фона "),
-        QStringLiteral("N21=Ц&вет фона поля вывода реплик"), QStringLiteral("N16=Цв&ет фона поля ввода реплик"),
-        QStringLiteral("N9=Цве&т шрифтов кнопок на панели"), QStringLiteral("N7=Цвет &реплик"),
-        QStringLiteral("User1=&User"), QStringLiteral("Cpu1=&Cpu"), QStringLiteral("Mystring2=&My string"),
-        QStringLiteral("N10=&Параметры шрифта"), QStringLiteral("User2=&User"), QStringLiteral("Cpu2=&Cpu"),
-        QStringLiteral("Mystring1=&My string"), QStringLiteral("N8=-"),
-        QStringLiteral("N13=Вернуть первоначальные настройки"), QStringLiteral("N25=Сервис"),
-        QStringLiteral("N22=&Вызвать виртуальную клавиатуру"), QStringLiteral("N24=Speed Word"),
-        QStringLiteral("N40=&Full Screen"), QStringLiteral("N14=-"), QStringLiteral("N37=&Режим"),
-        QStringLiteral("CpuUser1=&Cpu\\User"), QStringLiteral("Cpu31=C&pu\\Cpu"), QStringLiteral("N38=Ре&дактор"),
-        QStringLiteral("N11=С&правка"), QStringLiteral("N12=&О программе..."),
+    const QStringList expected {
+        QStringLiteral("N1=&Система"),
+        QStringLiteral("N2=&Новый диалог"),
+        QStringLiteral("N23=-"),
+        QStringLiteral("N17=&Подробнее о базе:"),
+        QStringLiteral("N18=&Входящие выражения:"),
+        QStringLiteral("N19=&Исходящие выражения:"),
+        QStringLiteral("N20=&Итого:"),
+        QStringLiteral("N3=-"),
+        QStringLiteral("N4=В&ыход"),
+        QStringLiteral("N5=&Настройки"),
+        QStringLiteral("N6=&Цвет основного фона "),
+        QStringLiteral("N21=Ц&вет фона поля вывода реплик"),
+        QStringLiteral("N16=Цв&ет фона поля ввода реплик"),
+        QStringLiteral("N9=Цве&т шрифтов кнопок на панели"),
+        QStringLiteral("N7=Цвет &реплик"),
+        QStringLiteral("User1=&User"),
+        QStringLiteral("Cpu1=&Cpu"),
+        QStringLiteral("Mystring2=&My string"),
+        QStringLiteral("N10=&Параметры шрифта"),
+        QStringLiteral("User2=&User"),
+        QStringLiteral("Cpu2=&Cpu"),
+        QStringLiteral("Mystring1=&My string"),
+        QStringLiteral("N8=-"),
+        QStringLiteral("N13=Вернуть первоначальные настройки"),
+        QStringLiteral("N25=Сервис"),
+        QStringLiteral("N22=&Вызвать виртуальную клавиатуру"),
+        QStringLiteral("N24=Speed Word"),
+        QStringLiteral("N40=&Full Screen"),
+        QStringLiteral("N14=-"),
+        QStringLiteral("N37=&Режим"),
+        QStringLiteral("CpuUser1=&Cpu\\User"),
+        QStringLiteral("Cpu31=C&pu\\Cpu"),
+        QStringLiteral("N38=Ре&дактор"),
+        QStringLiteral("N11=С&правка"),
+        QStringLiteral("N12=&О программе..."),
     };
     EXPECT_EQ(items, expected);
     EXPECT_EQ(form.N23->shortcut(), QKeySequence(Qt::Key_F5));
@@ -130,10 +151,19 @@ TEST_F(StartupTest, TimersStartAsDesigned)
     };
     const int fast = TForm1::kFastTick;
     const Case cases[] = {
-        {form.T1, true, fast},  {form.T2, true, 1000},  {form.T3, true, fast},  {form.T4, false, fast},
-        {form.T5, true, fast},  {form.T6, false, fast}, {form.T7, true, fast},  {form.T8, true, 1000},
-        {form.T9, false, 1000}, {form.T10, true, fast}, {form.T11, true, fast}, {form.T12, true, fast},
-        {form.T13, false, fast},
+        { form.T1, true, fast },
+        { form.T2, true, 1000 },
+        { form.T3, true, fast },
+        { form.T4, false, fast },
+        { form.T5, true, fast },
+        { form.T6, false, fast },
+        { form.T7, true, fast },
+        { form.T8, true, 1000 },
+        { form.T9, false, 1000 },
+        { form.T10, true, fast },
+        { form.T11, true, fast },
+        { form.T12, true, fast },
+        { form.T13, false, fast },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer->objectName().toStdString());
@@ -144,7 +174,7 @@ TEST_F(StartupTest, TimersStartAsDesigned)
 
 TEST_F(StartupTest, CreationStepAppliesTheRowsInOrder)
 {
-    config[6] = "Colour main background=255";         // red
+    config[6] = "Colour main background=255"; // red
     config[7] = "Colour background fields output Strings=65280";
     config[11] = "Colour fonts push buttons on panels \"To speak\"=16711680";
     config[14] = "Colour Strings \"User\"=128";
@@ -187,9 +217,13 @@ TEST_F(StartupTest, StyleTextsAreComparedWholeAndUpperCased)
         bool italic;
     };
     const Case cases[] = {
-        {"[]", false, false},           {"[fsItalic]", false, true},          {"[FSBOLD]", true, false},
-        {"[fsbold,fsitalic]", true, true}, {"[fsBold, fsItalic]", false, false}, {"[fsItalic,fsBold]", false, false},
-        {"bold", false, false},
+        { "[]", false, false },
+        { "[fsItalic]", false, true },
+        { "[FSBOLD]", true, false },
+        { "[fsbold,fsitalic]", true, true },
+        { "[fsBold, fsItalic]", false, false },
+        { "[fsItalic,fsBold]", false, false },
+        { "bold", false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -208,12 +242,12 @@ TEST_F(StartupTest, AFailingRowStopsTheCreationStepThere)
     config[19] = "Style 1=[fsBold]";
     TForm1& form = make();
 
-    ASSERT_EQ(errors, QStringList{QStringLiteral("'abc' is not a valid integer value")});
-    EXPECT_EQ(form.ColorDialog2, QColor(255, 0, 0));   // row 15 applied
-    EXPECT_EQ(form.ColorDialog3, QColor(0, 0, 0));     // row 16 failed: designed black
+    ASSERT_EQ(errors, QStringList { QStringLiteral("'abc' is not a valid integer value") });
+    EXPECT_EQ(form.ColorDialog2, QColor(255, 0, 0)); // row 15 applied
+    EXPECT_EQ(form.ColorDialog3, QColor(0, 0, 0)); // row 16 failed: designed black
     EXPECT_EQ(TForm1::textColor(form.Input), QColor(0, 0, 0)); // row 17 never read
-    EXPECT_FALSE(form.FontDialog1.bold());             // row 20 never read
-    EXPECT_FALSE(form.applicationMessageInstalled());  // step 5 skipped
+    EXPECT_FALSE(form.FontDialog1.bold()); // row 20 never read
+    EXPECT_FALSE(form.applicationMessageInstalled()); // step 5 skipped
 }
 
 TEST_F(StartupTest, MissingOrShortFilesKeepTheDesignedLook)
@@ -223,7 +257,7 @@ TEST_F(StartupTest, MissingOrShortFilesKeepTheDesignedLook)
         std::filesystem::remove(dir.path() / "Base/Words.Dat");
         config[6] = "Colour main background=255";
         TForm1& form = make();
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file Base\\Words.dat")});
+        EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Words.dat") });
         EXPECT_TRUE(form.ConfigFile.empty());
         EXPECT_EQ(TForm1::backgroundColor(&form), QColor(192, 192, 192));
         EXPECT_FALSE(form.applicationMessageInstalled());
@@ -234,21 +268,21 @@ TEST_F(StartupTest, MissingOrShortFilesKeepTheDesignedLook)
         errors.clear();
         std::filesystem::remove(dir.path() / "Config.ini");
         make(/*withConfig=*/false);
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file Config.ini")});
+        EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Config.ini") });
     }
     {
         SCOPED_TRACE("empty Config.ini");
         errors.clear();
         dir.write("Config.ini", "");
         make(false);
-        EXPECT_EQ(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
+        EXPECT_EQ(errors, QStringList { QStringLiteral("'' is not a valid integer value") });
     }
     {
         SCOPED_TRACE("Config.ini of five rows");
         errors.clear();
         config.resize(5);
         make();
-        EXPECT_EQ(errors, QStringList{QStringLiteral("List index out of bounds (6)")});
+        EXPECT_EQ(errors, QStringList { QStringLiteral("List index out of bounds (6)") });
     }
 }
 
@@ -272,14 +306,15 @@ TEST_F(StartupTest, StartUpStepsRunOnceInOrderAfterTheWindowIsShown)
     EXPECT_FALSE(form.T3->isActive());
     EXPECT_FALSE(form.T7->isActive());
     EXPECT_EQ(form.SB1->panelText(0), QStringLiteral("Загрузка окончена"));
-    EXPECT_EQ(form.SB1->panelText(1), QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
+    EXPECT_EQ(
+        form.SB1->panelText(1), QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
     EXPECT_EQ(form.MP4->playCount(), 1);
     // The effect and the header both cleared the display before the greeting came.
     ASSERT_EQ(form.displayLineCount(), 1);
     EXPECT_EQ(form.displayLine(0), QStringLiteral("Здравствуй!"));
-    const std::vector<std::string> expected{
-        "", std::string(80, '-'), cp("Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00"), "",
-        cp("[10:00:00] CPU:     Здравствуй!")};
+    const std::vector<std::string> expected { "", std::string(80, '-'),
+        cp("Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00"), "",
+        cp("[10:00:00] CPU:     Здравствуй!") };
     EXPECT_EQ(logLines(), expected);
     EXPECT_TRUE(form.T1->isActive());
     EXPECT_TRUE(form.T5->isActive());

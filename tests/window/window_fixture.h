@@ -4,16 +4,14 @@
 // scripted random source, the message box replaced by a list of shown messages and the sound output
 // silenced (the players still count their plays).
 
-#include "main_window.h"
-
 #include "codepage.h"
+#include "main_window.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 #include <map>
 #include <memory>
@@ -34,7 +32,7 @@ public:
 // keeps the greeting and the follow-up remark away and makes the idle threshold 120.
 class ScriptedRandom : public RandomSource {
 public:
-    void reseed() override {}
+    void reseed() override { }
     int below(int bound) override
     {
         if (auto it = byBound.find(bound); it != byBound.end())
@@ -66,34 +64,15 @@ inline QString qs(const std::string& cp1251Text)
 // Config.ini with the initial values; rows can be replaced before the window is made.
 inline std::vector<std::string> initialConfigRows()
 {
-    return {"[Kvelar]",
-            "Visual effect=Yes",
-            "Sound effect=Yes",
-            "", "", "",
-            "Colour main background=12632256",
-            "Colour background fields output Strings=12632256",
-            "Colour background fields input Strings=12632256",
-            "", "",
-            "Colour fonts push buttons on panels \"To speak\"=0",
-            "Colour fonts push buttons on panels \"Cansel\"=0",
-            "Colour fonts push buttons on panels \"En/Rus\"=0",
-            "Colour Strings \"User\"=0",
-            "Colour Strings \"Cpu\"=0",
-            "Colour Strings \"My String\"=0",
-            "",
-            "Font 1=MS Sans Serif",
-            "Style 1=[]",
-            "Size 1=8",
-            "",
-            "Font 2=MS Sans Serif",
-            "Style 2=[]",
-            "Size 2=8",
-            "",
-            "Font 3=MS Sans Serif",
-            "Style 3=[]",
-            "Size 3=8",
-            "",
-            "Adres=Txt.Dat"};
+    return { "[Kvelar]", "Visual effect=Yes", "Sound effect=Yes", "", "", "",
+        "Colour main background=12632256", "Colour background fields output Strings=12632256",
+        "Colour background fields input Strings=12632256", "", "",
+        "Colour fonts push buttons on panels \"To speak\"=0",
+        "Colour fonts push buttons on panels \"Cansel\"=0",
+        "Colour fonts push buttons on panels \"En/Rus\"=0", "Colour Strings \"User\"=0",
+        "Colour Strings \"Cpu\"=0", "Colour Strings \"My String\"=0", "", "Font 1=MS Sans Serif",
+        "Style 1=[]", "Size 1=8", "", "Font 2=MS Sans Serif", "Style 2=[]", "Size 2=8", "",
+        "Font 3=MS Sans Serif", "Style 3=[]", "Size 3=8", "", "Adres=Txt.Dat" };
 }
 
 class WindowFixture {
@@ -107,11 +86,12 @@ public:
 
     void writeBase()
     {
-        dir.write("Base/Words.Dat", cp("Kvelar\r\n"
-                                       "ПРИВЕТ^Привет, человек!;\r\n"
-                                       "_ДЕЛА^Хорошо.;\r\n"
-                                       "ПОКА^До встречи!;@\r\n"
-                                       "КАК ДЕЛА^Отлично.|А у тебя?;\r\n"));
+        dir.write("Base/Words.Dat",
+            cp("Kvelar\r\n"
+               "ПРИВЕТ^Привет, человек!;\r\n"
+               "_ДЕЛА^Хорошо.;\r\n"
+               "ПОКА^До встречи!;@\r\n"
+               "КАК ДЕЛА^Отлично.|А у тебя?;\r\n"));
         dir.write("Base/W1.Dat", cp("Ответ на вопрос.\r\n"));
         dir.write("Base/W2.Dat", cp("Запасной ответ.\r\n"));
         dir.write("Base/X.Dat", cp("Не ругайся.\r\n"));
@@ -153,17 +133,14 @@ public:
 
     std::vector<QTimer*> allTimers() const
     {
-        return {form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7,
-                form->T8, form->T9, form->T10, form->T11, form->T12, form->T13};
+        return { form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7, form->T8, form->T9,
+            form->T10, form->T11, form->T12, form->T13 };
     }
 
     // Types text into the input line as the program's writers do (each change is a change).
     void type(const QString& text) { form->Input->setText(form->Input->text() + text); }
 
-    std::vector<std::string> logLines() const
-    {
-        return form->dialogue().transcript().lines();
-    }
+    std::vector<std::string> logLines() const { return form->dialogue().transcript().lines(); }
 
     TempWorkDir dir;
     FixedClock clock;

@@ -114,6 +114,9 @@ public:
         for (const char* name :
             { "W1.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat", "Collection.Dat" })
             files::writeAll(std::string("Base\\") + name, text::writeRtf({ w("Строка."), w("Ещё строка.") }));
+        // A file written a moment ago is too fresh for its stamp to prove it unchanged and is read
+        // once more at its next use; the base of a running program is older than that.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     ~GeneratedBase()
     {

@@ -17,7 +17,7 @@
 #include "dialogue.h"
 #include "line_list.h"
 #include "platform.h"
-#include "settings_list.h"
+#include "settings_store.h"
 #include "sound_player.h"
 #include "status_panels.h"
 
@@ -160,7 +160,7 @@ public:
     QFont FontDialog3; // font offered for the input line
 
     // --- Hidden data -------------------------------------------------------------------------------
-    SettingsList ConfigFile; // Config.ini
+    SettingsStore ConfigFile; // Config.ini
     LineList RE2; // working buffer of the window's own loads (start-up)
     LineList LoadtxtCpuCpu; // exchange buffer, filled by the feed
     InputGuard T5Guard; // the guard's scan position (the T5 timer's tag)

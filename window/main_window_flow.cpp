@@ -340,7 +340,7 @@ void TForm1::T7Timer()
             // A settings list too short to hold row 3 reads as an empty value: the effect runs and no
             // error repeats at every tick.
             const std::string row3
-                = static_cast<int>(ConfigFile.lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
+                = static_cast<int>(ConfigFile.list().lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
             if (cp1251::upper(row3) == "NO") {
                 pacer_->settle(false);
                 return;

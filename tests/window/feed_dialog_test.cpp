@@ -4,7 +4,7 @@
 #include "codepage.h"
 #include "errors.h"
 #include "feed_dialog.h"
-#include "settings_list.h"
+#include "settings_store.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ std::string u8to1251(const char* utf8)
 
 struct FeedDialogTest : ::testing::Test {
     test::TempWorkDir dir;
-    SettingsList config;
+    SettingsStore config;
     TForm2 form { config };
     int closes = 0;
     int edits = 0;
@@ -213,10 +213,11 @@ TEST_F(FeedDialogTest, ConfirmKeepsWhatAnotherProgramSavedMeanwhile)
     EXPECT_EQ(dir.read("Config.ini"), expected);
     EXPECT_EQ(config.rowValue(31), "x.txt");
 
-    // A file that has gone is written again from the program's own list.
+    // A file that has gone is written again from the program's own list, which took in what the
+    // last save found on disk.
     std::filesystem::remove(dir.path() / "Config.ini");
     form.Button1Click();
-    EXPECT_EQ(dir.read("Config.ini"), configWithAdres("x.txt"));
+    EXPECT_EQ(dir.read("Config.ini"), expected);
 }
 
 TEST_F(FeedDialogTest, ConfirmThatCannotSaveReportsAndStaysOpen)

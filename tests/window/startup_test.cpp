@@ -258,7 +258,7 @@ TEST_F(StartupTest, MissingOrShortFilesKeepTheDesignedLook)
         config[6] = "Colour main background=255";
         TForm1& form = make();
         EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Words.dat") });
-        EXPECT_TRUE(form.ConfigFile.empty());
+        EXPECT_TRUE(form.ConfigFile.list().empty());
         EXPECT_EQ(TForm1::backgroundColor(&form), QColor(192, 192, 192));
         EXPECT_FALSE(form.applicationMessageInstalled());
         writeBase();

@@ -3,7 +3,7 @@
 #include "codepage.h"
 #include "cp1251_validator.h"
 #include "errors.h"
-#include "settings_list.h"
+#include "settings_store.h"
 
 #include <QFont>
 #include <QFrame>
@@ -42,7 +42,7 @@ QString fromProgram(const std::string& text1251)
 
 } // namespace
 
-TForm2::TForm2(SettingsList& configFile, QWidget* parent)
+TForm2::TForm2(SettingsStore& configFile, QWidget* parent)
     : SecondaryWindow(parent)
     , configFile_(configFile)
 {
@@ -144,21 +144,10 @@ void TForm2::Button1Click()
     // An empty path is stored as "Adres=": the row stays in the file, so the rows after it keep
     // their numbers.
     const std::string path = exchangePath();
+    // The store saves the path into the file as it is now, so changes that the settings program
+    // made since this program started are kept.
     configFile_.setByKey("Adres", path);
-
-    // The settings program may have rewritten the file since this program loaded it; saving the
-    // list loaded at start would undo those changes. The path goes into the file as it is now;
-    // only a file that cannot be read any more is replaced by the program's own list.
-    SettingsList onDisk;
-    try {
-        onDisk.load(kConfigFileName);
-    } catch (const PlatformError&) {
-        configFile_.save(kConfigFileName);
-        requestClose();
-        return;
-    }
-    onDisk.setByKey("Adres", path);
-    onDisk.save(kConfigFileName);
+    configFile_.save(kConfigFileName);
     requestClose();
 }
 

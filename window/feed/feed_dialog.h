@@ -21,12 +21,12 @@ class QSpinBox;
 
 namespace kvelar {
 
-class SettingsList;
+class SettingsStore;
 
 class TForm2 : public SecondaryWindow {
 public:
     // configFile is the main window's settings list; "Хорошо" stores the path in it and saves it.
-    explicit TForm2(SettingsList& configFile, QWidget* parent = nullptr);
+    explicit TForm2(SettingsStore& configFile, QWidget* parent = nullptr);
 
     // Designed path of the exchange file, used until the dialog is first opened.
     static constexpr std::string_view kDesignedPath = "D:\\Txt.Dat";
@@ -67,7 +67,7 @@ public:
 private:
     void fitToFont();
 
-    SettingsList& configFile_;
+    SettingsStore& configFile_;
 };
 
 } // namespace kvelar

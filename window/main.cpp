@@ -39,14 +39,7 @@ int main(int argc, char** argv)
     form.attachSecondary(form.Form3);
     form.runGuarded([&] { aboutBox->FormCreate(); });
 
-    kvelar::KeyboardHost host;
-    host.input = form.Input;
-    host.talk = form.Talk;
-    host.t11 = form.T11;
-    host.n23 = form.N23;
-    host.speakClick = [&form] { form.SpeakClick(); };
-    host.panel0 = [&form] { return form.SB1->panelText(0); };
-    auto keyboard = std::make_unique<kvelar::TForm4>(std::move(host));
+    auto keyboard = form.aids().createForm4();
     form.Form4 = keyboard.get();
     form.attachSecondary(form.Form4);
     // The keyboard's poll runs from its creation on; idle, it goes at the main window's idle pace.

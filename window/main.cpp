@@ -3,6 +3,7 @@
 
 #include "about_box.h"
 #include "feed_dialog.h"
+#include "input_aids.h"
 #include "main_window.h"
 #include "on_screen_keyboard.h"
 #include "poll_pacer.h"

@@ -1,0 +1,302 @@
+// kvelar-config and kvelar in one working folder, meeting only through the real Config.ini: what the
+// settings program stores is the look kvelar starts with, and when both programs run at once and each
+// saves, neither save loses the other program's change.
+
+#include "codepage.h"
+#include "config_dialogs.h"
+#include "config_form.h"
+#include "feed_dialog.h"
+#include "main_window.h"
+#include "sound_player.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace kvelar {
+namespace {
+
+std::string cp(const char* utf8)
+{
+    return cp1251::fromUtf8(utf8);
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// The file's rows (numbered from 1 at index 1), split at CR LF.
+std::vector<std::string> rowsOf(const std::string& text)
+{
+    std::vector<std::string> rows { std::string() };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            rows.push_back(text.substr(start));
+            break;
+        }
+        rows.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return rows;
+}
+
+// kvelar-config's pickers answered from queues; an empty queue answers "cancelled".
+class ScriptedConfigDialogs final : public config::ConfigDialogs {
+public:
+    std::deque<QColor> colours;
+    std::deque<QFont> fonts;
+    QStringList errors;
+
+    std::optional<QColor> pickColour(QWidget*, const QColor&) override
+    {
+        if (colours.empty())
+            return std::nullopt;
+        const QColor answer = colours.front();
+        colours.pop_front();
+        return answer;
+    }
+    std::optional<QFont> pickFont(QWidget*, const QFont&) override
+    {
+        if (fonts.empty())
+            return std::nullopt;
+        const QFont answer = fonts.front();
+        fonts.pop_front();
+        return answer;
+    }
+    void showError(QWidget*, const QString& text) override { errors << text; }
+};
+
+// One run of kvelar-config: its window, worked through its buttons and combo boxes as a user works it.
+struct ConfigRun {
+    ConfigRun() { form = std::make_unique<config::TForm1>(dialogs); }
+
+    template <typename T>
+    T* child(const char* name) const
+    {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void pickColour(const char* button, const QColor& colour, const char* combo = nullptr,
+        const QString& comboText = {})
+    {
+        if (combo)
+            child<QComboBox>(combo)->setEditText(comboText);
+        dialogs->colours.push_back(colour);
+        child<QToolButton>(button)->click();
+        EXPECT_TRUE(dialogs->colours.empty()) << button << " did not open its colour dialog";
+    }
+    void pickFont(const QString& speaker, const QString& aspect, const QFont& font)
+    {
+        child<QComboBox>("ComboBox3")->setEditText(speaker);
+        child<QComboBox>("ComboBox4")->setEditText(aspect);
+        dialogs->fonts.push_back(font);
+        child<QToolButton>("SB6")->click();
+        EXPECT_TRUE(dialogs->fonts.empty()) << "SB6 did not open its font dialog";
+    }
+
+    std::shared_ptr<ScriptedConfigDialogs> dialogs = std::make_shared<ScriptedConfigDialogs>();
+    std::unique_ptr<config::TForm1> form;
+};
+
+// One run of kvelar: the main window with its feed dialog attached as the program entry attaches it.
+// Its timers are stopped: nothing here needs a tick, and a test never waits on one.
+struct KvelarRun {
+    KvelarRun()
+    {
+        WindowServices services;
+        services.showError = [this](const QString& message) { errors << message; };
+        form = std::make_unique<TForm1>(std::move(services));
+        for (QTimer* t : { form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7, form->T8,
+                 form->T9, form->T10, form->T11, form->T12, form->T13 })
+            t->stop();
+        feedDialog = std::make_unique<TForm2>(form->ConfigFile);
+        form->Form2 = feedDialog.get();
+        form->attachSecondary(form->Form2);
+    }
+    ~KvelarRun()
+    {
+        form.reset(); // before the dialog it points at
+    }
+    KvelarRun(const KvelarRun&) = delete;
+    KvelarRun& operator=(const KvelarRun&) = delete;
+
+    // "Ре&дактор", a new path typed, "Хорошо".
+    void confirmFeedPath(const QString& path)
+    {
+        form->N38Click();
+        ASSERT_TRUE(feedDialog->isVisible());
+        feedDialog->Edit1->setText(path);
+        feedDialog->Button1->click();
+        EXPECT_FALSE(feedDialog->isVisible());
+    }
+
+    // The char format of the first shown line with this text.
+    QTextCharFormat lineFormat(const QString& text) const
+    {
+        for (QTextBlock b = form->RE1->document()->begin(); b.isValid(); b = b.next())
+            if (b.text() == text && b.begin() != b.end())
+                return b.begin().fragment().charFormat();
+        ADD_FAILURE() << "no line " << text.toStdString();
+        return {};
+    }
+
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> feedDialog;
+};
+
+class ConfigRoundTripTest : public ::testing::Test {
+protected:
+    ConfigRoundTripTest()
+    {
+        SoundPlayer::setOutputEnabled(false);
+        dir.write("Base/Words.dat", cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\n"));
+        for (const char* stock : { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
+                 "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat", "dictionary.dat" })
+            dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
+        shipped = readFile(std::filesystem::path(KVELAR_DATA_DIR) / "Config.ini");
+        dir.write("Config.ini", shipped);
+    }
+
+    std::string file() const { return dir.read("Config.ini"); }
+
+    // The shipped file with the given rows replaced: what the file must hold after exactly those
+    // changes, with every other row, the row count and the line ends as shipped.
+    std::string shippedWith(const std::vector<std::pair<int, std::string>>& changes) const
+    {
+        std::vector<std::string> rows = rowsOf(shipped);
+        for (const auto& [row, line] : changes)
+            rows.at(static_cast<std::size_t>(row)) = line;
+        std::string text;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            text += rows[i] + "\r\n";
+        return text;
+    }
+
+    test::TempWorkDir dir;
+    std::string shipped;
+};
+
+TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNextStart)
+{
+    const QColor background(10, 20, 30);
+    const QColor cancelCaption(0, 128, 255);
+    const QColor botColour(200, 0, 0);
+    const QString botFace = u"Гарнитура бота"_s; // a Cyrillic face crosses the 1251 file both ways
+    QFont botFont(botFace, 14);
+    botFont.setBold(true);
+    botFont.setItalic(true);
+    {
+        ConfigRun settings;
+        settings.pickColour("SB1", background);
+        settings.pickColour("SB4", cancelCaption, "ComboBox1", u"Cansel"_s);
+        settings.pickColour("SB5", botColour, "ComboBox2", u"Cpu"_s);
+        settings.pickFont(u"Cpu"_s, u"Font"_s, botFont);
+        settings.pickFont(u"Cpu"_s, u"Style"_s, botFont);
+        settings.pickFont(u"Cpu"_s, u"Size"_s, botFont);
+        EXPECT_TRUE(settings.dialogs->errors.isEmpty()) << settings.dialogs->errors.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(file(),
+        shippedWith({ { 7, "Colour main background=" + std::to_string(10 + 256 * 20 + 65536 * 30) },
+            { 13, "Colour fonts push buttons on panels \"Cansel\"=" + std::to_string(65536 * 255 + 256 * 128) },
+            { 16, "Colour Strings \"Cpu\"=200" }, { 23, "Font 2=" + cp("Гарнитура бота") },
+            { 24, "Style 2=[fsBold,fsItalic]" }, { 25, "Size 2=14" } }));
+
+    KvelarRun kvelar;
+    ASSERT_TRUE(kvelar.errors.isEmpty()) << kvelar.errors.join(u'\n').toStdString();
+    TForm1& form = *kvelar.form;
+    EXPECT_EQ(TForm1::backgroundColor(&form), background);
+    EXPECT_EQ(TForm1::captionColor(form.Cancel), cancelCaption);
+    EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(Qt::black)); // untouched rows as shipped
+    EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(192, 192, 192));
+    EXPECT_EQ(form.ColorDialog3, botColour);
+    EXPECT_EQ(form.FontDialog2.family(), botFace);
+    EXPECT_TRUE(form.FontDialog2.bold());
+    EXPECT_TRUE(form.FontDialog2.italic());
+    EXPECT_EQ(form.FontDialog2.pointSize(), 14);
+    // The user's style stays as shipped: one press of SB6 stores one speaker's aspect only.
+    EXPECT_EQ(form.ColorDialog2, QColor(Qt::black));
+    EXPECT_FALSE(form.FontDialog1.bold());
+    EXPECT_FALSE(form.FontDialog1.italic());
+    EXPECT_EQ(form.FontDialog1.pointSize(), 8);
+
+    // And the bot's next line is drawn in that style.
+    form.Input->setText(u"привет"_s);
+    form.SpeakClick();
+    const QTextCharFormat bot = kvelar.lineFormat(u"Здравствуй!"_s);
+    EXPECT_EQ(bot.foreground().color(), botColour);
+    EXPECT_EQ(bot.fontFamilies().toStringList().value(0), botFace);
+    EXPECT_EQ(bot.fontWeight(), QFont::Bold);
+    EXPECT_TRUE(bot.fontItalic());
+    EXPECT_EQ(bot.fontPointSize(), 14);
+    EXPECT_TRUE(kvelar.errors.isEmpty()) << kvelar.errors.join(u'\n').toStdString();
+}
+
+TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
+{
+    const QColor background(0, 0, 128);
+    const QColor display(255, 255, 224);
+    const int backgroundValue = 65536 * 128;
+    const int displayValue = 255 + 256 * 255 + 65536 * 224;
+
+    // Both start from the shipped file; neither reads it again on its own.
+    ConfigRun settings;
+    auto kvelar = std::make_unique<KvelarRun>();
+    ASSERT_TRUE(kvelar->errors.isEmpty()) << kvelar->errors.join(u'\n').toStdString();
+
+    settings.pickColour("SB1", background);
+    kvelar->confirmFeedPath(u"Обмен.txt"_s);
+    settings.pickColour("SB2", display);
+    EXPECT_TRUE(kvelar->errors.isEmpty()) << kvelar->errors.join(u'\n').toStdString();
+    EXPECT_TRUE(settings.dialogs->errors.isEmpty()) << settings.dialogs->errors.join(u'\n').toStdString();
+
+    // Every change is in the file, each on its own row, and nothing was appended.
+    EXPECT_EQ(file(),
+        shippedWith({ { 7, "Colour main background=" + std::to_string(backgroundValue) },
+            { 8, "Colour background fields output Strings=" + std::to_string(displayValue) },
+            { 31, "Adres=" + cp("Обмен.txt") } }));
+
+    // The running kvelar keeps the look it started with: the settings program's changes wait for
+    // its next start.
+    EXPECT_EQ(TForm1::backgroundColor(kvelar->form.get()), QColor(192, 192, 192));
+
+    // Its next start shows both programs' changes: the settings program's colours, and the feed
+    // dialog opening with the path kvelar stored.
+    kvelar.reset();
+    KvelarRun next;
+    ASSERT_TRUE(next.errors.isEmpty()) << next.errors.join(u'\n').toStdString();
+    EXPECT_EQ(TForm1::backgroundColor(next.form.get()), background);
+    EXPECT_EQ(TForm1::backgroundColor(next.form->RE1), display);
+    next.form->N38Click();
+    EXPECT_EQ(next.feedDialog->Edit1->text(), u"Обмен.txt"_s);
+
+    // And the settings program, still running, keeps kvelar's path when it saves again.
+    settings.pickColour("SB3", background);
+    EXPECT_EQ(rowsOf(file()).at(31), "Adres=" + cp("Обмен.txt"));
+    EXPECT_EQ(rowsOf(file()).at(9), "Colour background fields input Strings=" + std::to_string(backgroundValue));
+}
+
+} // namespace
+} // namespace kvelar

@@ -10,18 +10,17 @@
 #include "sound_player.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -91,15 +90,14 @@ public:
 struct ConfigRun {
     ConfigRun() { form = std::make_unique<config::TForm1>(dialogs); }
 
-    template <typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         T* found = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    void pickColour(const char* button, const QColor& colour, const char* combo = nullptr,
-        const QString& comboText = {})
+    void pickColour(
+        const char* button, const QColor& colour, const char* combo = nullptr, const QString& comboText = {})
     {
         if (combo)
             child<QComboBox>(combo)->setEditText(comboText);
@@ -220,7 +218,8 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     }
     EXPECT_EQ(file(),
         shippedWith({ { 7, "Colour main background=" + std::to_string(10 + 256 * 20 + 65536 * 30) },
-            { 13, "Colour fonts push buttons on panels \"Cansel\"=" + std::to_string(65536 * 255 + 256 * 128) },
+            { 13,
+                "Colour fonts push buttons on panels \"Cansel\"=" + std::to_string(65536 * 255 + 256 * 128) },
             { 16, "Colour Strings \"Cpu\"=200" }, { 23, "Font 2=" + cp("Гарнитура бота") },
             { 24, "Style 2=[fsBold,fsItalic]" }, { 25, "Size 2=14" } }));
 
@@ -252,6 +251,34 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     EXPECT_TRUE(bot.fontItalic());
     EXPECT_EQ(bot.fontPointSize(), 14);
     EXPECT_TRUE(kvelar.errors.isEmpty()) << kvelar.errors.join(u'\n').toStdString();
+}
+
+TEST_F(ConfigRoundTripTest, TheSoundEffectSwitchDecidesTheStartOfDialogueEffectOfTheNextStart)
+{
+    // The effect's tick with the switch as the settings program left it: played (and done) or skipped
+    // (the timer stays on, nothing played).
+    auto effectRuns = [] {
+        KvelarRun kvelar;
+        kvelar.form->T7->start();
+        kvelar.form->T7Timer();
+        EXPECT_TRUE(kvelar.errors.isEmpty()) << kvelar.errors.join(u'\n').toStdString();
+        EXPECT_EQ(kvelar.form->T7->isActive(), kvelar.form->MP4->playCount() == 0);
+        return kvelar.form->MP4->playCount() == 1;
+    };
+    {
+        ConfigRun settings;
+        settings.child<QCheckBox>("CheckBox2")->click();
+    }
+    EXPECT_EQ(rowsOf(file()).at(3), "Sound effect=No");
+    EXPECT_FALSE(effectRuns());
+    {
+        ConfigRun settings;
+        auto* box = settings.child<QCheckBox>("CheckBox2");
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+    }
+    EXPECT_EQ(file(), shipped);
+    EXPECT_TRUE(effectRuns());
 }
 
 TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
@@ -295,7 +322,8 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
     // And the settings program, still running, keeps kvelar's path when it saves again.
     settings.pickColour("SB3", background);
     EXPECT_EQ(rowsOf(file()).at(31), "Adres=" + cp("Обмен.txt"));
-    EXPECT_EQ(rowsOf(file()).at(9), "Colour background fields input Strings=" + std::to_string(backgroundValue));
+    EXPECT_EQ(
+        rowsOf(file()).at(9), "Colour background fields input Strings=" + std::to_string(backgroundValue));
 }
 
 } // namespace

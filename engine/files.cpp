@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "files_p.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <random>
 #include <csignal>
+#include <cstring>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,42 +190,194 @@ Stamp stampOf(const fs::path& path)
     return fromStat(st);
 }
 
+namespace {
+
+// Opens a file for reading whole. Non-blocking, so that a pipe in a file's place cannot stall the
+// program; only regular files are read (a device could deliver bytes without end).
+int openForReading(const fs::path& path, std::string_view name, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw PlatformError::cannotOpen(name);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw PlatformError::cannotOpen(name);
+    }
+    return fd;
+}
+
+// One read() that retries on a signal; throws PlatformError::cannotOpen(name) on an error.
+std::size_t readSome(int fd, char* to, std::size_t room, std::string_view name)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, to, room);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw PlatformError::cannotOpen(name);
+    }
+}
+
+// Reads to the end into `buffer` (capacity `capacity`), growing it when the file is longer than
+// its size said (it may grow while we read, or be a file of size 0 that is not empty). Returns the
+// number of bytes read.
+std::size_t readToEnd(int fd, std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::string_view name)
+{
+    std::size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            const std::size_t bigger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[bigger]);
+            std::memcpy(grown.get(), buffer.get(), used);
+            buffer = std::move(grown);
+            capacity = bigger;
+        }
+        const std::size_t n = readSome(fd, buffer.get() + used, capacity - used, name);
+        if (n == 0)
+            return used;
+        used += n;
+    }
+}
+
+// The size is only a hint; one byte more shows the end without a second pass when it is right.
+std::size_t capacityFor(const struct stat& st)
+{
+    return st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+}
+
+} // namespace
+
 std::string read(const fs::path& path, std::string_view name, Stamp* before)
 {
-    // Non-blocking, so that a pipe in a file's place cannot stall the program; only regular files
-    // are read (a device could deliver bytes without end).
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        throw PlatformError::cannotOpen(name);
+    const Bytes bytes = readBytes(path, name, before);
+    return std::string(bytes.view());
+}
+
+Bytes readBytes(const fs::path& path, std::string_view name, Stamp* before)
+{
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw PlatformError::cannotOpen(name);
+    Fd fd(openForReading(path, name, st));
     if (before)
         *before = fromStat(st);
+    std::size_t capacity = capacityFor(st);
+    Bytes out;
+    out.data.reset(new char[capacity]); // not value-initialised: the read fills what is used
+    out.size = readToEnd(fd.get(), out.data, capacity, name);
+    return out;
+}
 
-    std::string bytes;
-    // The size is only a hint (the file may grow while we read, or be a pipe with size 0).
-    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-    std::size_t used = 0;
-    bytes.resize(capacity);
+std::uint64_t fingerprint(const fs::path& path, std::string_view name, Stamp* before)
+{
+    struct stat st;
+    Fd fd(openForReading(path, name, st));
+    if (before)
+        *before = fromStat(st);
+    // Small enough to stay in the processor's cache between the read and the hashing.
+    constexpr std::size_t kPiece = 128 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    ContentHash hash;
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw PlatformError::cannotOpen(name);
-        }
+        const std::size_t n = readSome(fd.get(), piece.get(), kPiece, name);
         if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
+            return hash.value();
+        hash.add({piece.get(), n});
     }
-    bytes.resize(used);
-    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ContentHash: four independent multiply-rotate lanes over 32-byte blocks, so that the processor
+// works on them in parallel, then a final mix of the lanes, the length and the last bytes.
+
+namespace {
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
+constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
+
+constexpr std::uint64_t rotl(std::uint64_t x, int r) noexcept
+{
+    return (x << r) | (x >> (64 - r));
+}
+
+constexpr std::uint64_t mixIn(std::uint64_t acc, std::uint64_t input) noexcept
+{
+    return rotl(acc + input * kP2, 31) * kP1;
+}
+
+std::uint64_t load64(const unsigned char* p) noexcept
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void addBlocks(std::uint64_t (&lane)[4], const unsigned char* p, std::size_t blocks) noexcept
+{
+    std::uint64_t a = lane[0], b = lane[1], c = lane[2], d = lane[3];
+    for (std::size_t k = 0; k < blocks; ++k, p += 32) {
+        a = mixIn(a, load64(p));
+        b = mixIn(b, load64(p + 8));
+        c = mixIn(c, load64(p + 16));
+        d = mixIn(d, load64(p + 24));
+    }
+    lane[0] = a;
+    lane[1] = b;
+    lane[2] = c;
+    lane[3] = d;
+}
+
+} // namespace
+
+void ContentHash::add(std::string_view bytes) noexcept
+{
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    total_ += n;
+    if (tailSize_ > 0) {
+        const std::size_t take = std::min(n, sizeof tail_ - tailSize_);
+        std::memcpy(tail_ + tailSize_, p, take);
+        tailSize_ += take;
+        p += take;
+        n -= take;
+        if (tailSize_ < sizeof tail_)
+            return;
+        addBlocks(lane_, tail_, 1);
+        tailSize_ = 0;
+    }
+    addBlocks(lane_, p, n / 32);
+    p += n / 32 * 32;
+    n %= 32;
+    std::memcpy(tail_, p, n);
+    tailSize_ = n;
+}
+
+std::uint64_t ContentHash::value() const noexcept
+{
+    std::uint64_t h = rotl(lane_[0], 1) + rotl(lane_[1], 7) + rotl(lane_[2], 12) + rotl(lane_[3], 18);
+    for (const std::uint64_t l : lane_)
+        h = (h ^ mixIn(0, l)) * kP1 + kP4;
+    h += total_;
+    std::size_t k = 0;
+    for (; k + 8 <= tailSize_; k += 8)
+        h = rotl(h ^ mixIn(0, load64(tail_ + k)), 27) * kP1 + kP4;
+    for (; k < tailSize_; ++k)
+        h = rotl(h ^ (tail_[k] * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
 }
 
 void write(const fs::path& target, std::string_view name, std::string_view bytes)
+{
+    write(target, name, [bytes](Sink& sink) { sink.put(bytes); });
+}
+
+std::uint64_t write(const fs::path& target, std::string_view name, const std::function<void(Sink&)>& produce)
 {
     fs::path dest = target;
     // Writing through a link replaces the file it points to, not the link.
@@ -273,15 +427,37 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
 
     if (hadOld)
         (void)::fchmod(fd.get(), old.st_mode & 07777); // keep the file's permissions
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fail();
+    // Each piece goes to the file as it comes; the fingerprint is taken on the way.
+    class FileSink final : public Sink {
+    public:
+        explicit FileSink(int fd) : fd_(fd) {}
+        void put(std::string_view bytes) override
+        {
+            hash.add(bytes);
+            while (!bytes.empty()) {
+                const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    throw WriteFailed();
+                }
+                bytes.remove_prefix(static_cast<std::size_t>(n));
+            }
         }
-        done += static_cast<std::size_t>(n);
+        struct WriteFailed { };
+        ContentHash hash;
+
+    private:
+        int fd_;
+    } sink(fd.get());
+    try {
+        produce(sink);
+    } catch (const FileSink::WriteFailed&) {
+        throw fail();
+    } catch (...) {
+        fd.close();
+        ::unlink(temp.c_str());
+        throw;
     }
     if (::fsync(fd.get()) != 0)
         throw fail();
@@ -299,6 +475,7 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     if (dirFd.get() >= 0)
         (void)::fsync(dirFd.get());
     removeAbandonedTemporaries(dir, prefix);
+    return sink.hash.value();
 }
 
 std::int64_t nowNs() noexcept

@@ -5,8 +5,11 @@
 
 #include "files.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,8 +24,59 @@ Stamp stampOf(const std::filesystem::path& path);
 // PlatformError::cannotOpen(name).
 std::string read(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
 
+// A file's whole content in a buffer that was never zero-filled (a large base is read at every
+// change, and clearing its buffer first costs as much as the read).
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const noexcept { return {data.get(), size}; }
+};
+
+// read() into such a buffer.
+Bytes readBytes(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
+
+// A fast 64-bit fingerprint of a byte stream; the result does not depend on how the stream is cut
+// into pieces. Not a defence against a forger: it tells a file that was edited from the one that
+// was saved.
+class ContentHash {
+public:
+    void add(std::string_view bytes) noexcept;
+    std::uint64_t value() const noexcept;
+    static std::uint64_t of(std::string_view bytes) noexcept
+    {
+        ContentHash h;
+        h.add(bytes);
+        return h.value();
+    }
+
+private:
+    std::uint64_t lane_[4] = {0x60ea27eeadc0b5d6ULL, 0xc2b2ae3d27d4eb4fULL, 0, 0x61c8864e7a143579ULL};
+    unsigned char tail_[32] = {};
+    std::size_t tailSize_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+// The fingerprint of the file's whole content, read in small pieces (nothing as large as the file
+// is held). *before as for read(). Throws PlatformError::cannotOpen(name).
+std::uint64_t fingerprint(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
+
+// Takes a file's content piece by piece as it is produced.
+class Sink {
+public:
+    virtual void put(std::string_view bytes) = 0;
+
+protected:
+    ~Sink() = default;
+};
+
 // writeAll() for a resolved path. Throws PlatformError::cannotCreate(name).
 void write(const std::filesystem::path& path, std::string_view name, std::string_view bytes);
+
+// The same durable, atomic replacement, for content that produce() hands to the sink in pieces,
+// so that it never has to exist whole in memory. An exception from produce() leaves the old file
+// whole and is passed on. Returns the ContentHash of the bytes written.
+std::uint64_t write(const std::filesystem::path& path, std::string_view name,
+                    const std::function<void(Sink&)>& produce);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;

@@ -6,7 +6,6 @@
 #include "files_p.h"
 
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -64,7 +63,7 @@ struct CacheEntry {
     // cannot prove that a later change of the same size is absent; such an entry is confirmed by
     // comparing the content (through its hash) before it is trusted.
     bool racy = false;
-    std::size_t hash = 0;
+    std::uint64_t hash = 0; // files::detail::ContentHash of the content
     std::uint64_t lastUse = 0;
 };
 
@@ -79,11 +78,34 @@ public:
     std::shared_ptr<const Lines> load(const std::filesystem::path& path, std::string_view name)
     {
         const std::string key = keyOf(path);
+        bool check = false; // known content under a stamp that cannot prove it
+        std::uint64_t expected = 0;
         {
             const files::Stamp now = files::detail::stampOf(path);
             std::lock_guard lock(mutex_);
             const auto it = entries_.find(key);
-            if (now.exists && it != entries_.end() && it->second.stamp == now && !it->second.racy) {
+            if (now.exists && it != entries_.end() && it->second.stamp == now) {
+                if (!it->second.racy) {
+                    it->second.lastUse = ++clock_;
+                    return it->second.lines;
+                }
+                check = true;
+                expected = it->second.hash;
+            }
+        }
+
+        if (check) {
+            // The content may be what we parsed or saved before, only with a stamp that could not
+            // prove it: its fingerprint decides, and the same snapshot is handed out again. (The
+            // file is read in small pieces; a file that turns out changed is read once more.)
+            const std::int64_t seen = files::detail::nowNs();
+            files::Stamp before;
+            const std::uint64_t hash = files::detail::fingerprint(path, name, &before);
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (hash == expected && it != entries_.end() && it->second.stamp == before
+                && it->second.hash == expected) {
+                it->second.racy = files::detail::isRacy(before, seen);
                 it->second.lastUse = ++clock_;
                 return it->second.lines;
             }
@@ -91,41 +113,21 @@ public:
 
         const std::int64_t seen = files::detail::nowNs();
         files::Stamp before;
-        const std::string bytes = files::detail::read(path, name, &before);
+        const files::detail::Bytes bytes = files::detail::readBytes(path, name, &before);
         const bool racy = files::detail::isRacy(before, seen);
-        std::size_t hash = 0;
-        {
-            // The content may be what we parsed or saved before, only with a stamp that could
-            // not prove it: the same snapshot is handed out again.
-            std::lock_guard lock(mutex_);
-            const auto it = entries_.find(key);
-            if (it != entries_.end() && it->second.stamp == before && it->second.racy) {
-                hash = hashOf(bytes);
-                if (it->second.hash == hash) {
-                    it->second.racy = racy;
-                    it->second.lastUse = ++clock_;
-                    return it->second.lines;
-                }
-            }
-        }
-        if (racy && hash == 0)
-            hash = hashOf(bytes);
-
-        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes));
-        store(key, before, lines, racy, hash);
+        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes.view()));
+        store(key, before, lines, racy, racy ? files::detail::ContentHash::of(bytes.view()) : 0);
         return lines;
     }
 
-    void saved(const std::filesystem::path& path, const std::string& bytes,
-               std::shared_ptr<const Lines> lines)
+    void saved(const std::filesystem::path& path, std::uint64_t hash, std::shared_ptr<const Lines> lines)
     {
         const std::string key = keyOf(path);
         const std::int64_t seen = files::detail::nowNs();
         const files::Stamp after = files::detail::stampOf(path);
         if (!after.exists)
             return;
-        const bool racy = files::detail::isRacy(after, seen);
-        store(key, after, std::move(lines), racy, racy ? hashOf(bytes) : 0);
+        store(key, after, std::move(lines), files::detail::isRacy(after, seen), hash);
     }
 
     void clear()
@@ -144,14 +146,12 @@ private:
         return ec ? path.string() : abs.string();
     }
 
-    static std::size_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
-
     // Each path keeps only its latest snapshot; the number of paths is bounded as well, since the
     // exchange file's path can change during a run.
     static constexpr std::size_t kMaxEntries = 32;
 
     void store(const std::string& key, const files::Stamp& stamp, std::shared_ptr<const Lines> lines,
-               bool racy, std::size_t hash)
+               bool racy, std::uint64_t hash)
     {
         std::lock_guard lock(mutex_);
         auto& e = entries_[key];
@@ -195,10 +195,14 @@ void LineList::load(std::string_view fileName)
 void LineList::save(std::string_view fileName) const
 {
     const auto path = files::resolve(fileName);
-    const std::string bytes = text::writeRtf(*lines_);
-    files::detail::write(path, fileName, bytes);
+    // The text goes to the file piece by piece as it is made: a large list never exists twice in
+    // memory, and no buffer of the file's size is filled and thrown away.
+    const Lines& lines = *lines_;
+    const std::uint64_t hash = files::detail::write(path, fileName, [&lines](files::detail::Sink& sink) {
+        text::writeRtf(lines, [&sink](std::string_view piece) { sink.put(piece); });
+    });
     // What was written parses back to exactly these lines, so the next load needs no parse.
-    ParseCache::instance().saved(path, bytes, lines_);
+    ParseCache::instance().saved(path, hash, lines_);
 }
 
 void LineList::forgetParsedFiles()

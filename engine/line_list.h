@@ -4,6 +4,7 @@
 // plain text and saved as an RTF document with one paragraph per line. The working buffer, the
 // transcript and the exchange buffer are line lists; so is every knowledge-base file on disk.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ Lines parseRtf(std::string_view bytes);               // one line per paragraph;
 Lines parsePlain(std::string_view bytes);             // CR LF, lone CR, lone LF; UTF-8 text -> 1251
 Lines parse(std::string_view bytes);                  // RTF or plain, as the content says
 std::string writeRtf(const Lines& lines);             // 1251 RTF, one \par per line
+// The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
+// never needs a buffer of the file's size.
+void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
 } // namespace text
 
 class LineList {

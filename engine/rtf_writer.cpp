@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace kvelar::text {
@@ -54,6 +56,29 @@ struct Escapes {
 };
 constexpr Escapes kEscapes;
 
+// Escapes are copied eight bytes at a time; this slack keeps the last one inside the buffer.
+constexpr std::size_t kSlack = sizeof(kEscapes.text[0]);
+
+// Writes the RTF form of `line` at w; returns the end. Room for line.size() * 5 bytes plus the
+// slack of one escape must be there.
+char* putLine(char* w, std::string_view line) noexcept
+{
+    // Without a branch per byte: every byte copies its form (itself, for most) and moves on by
+    // the form's length.
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        std::memcpy(w, kEscapes.text[b].data(), kSlack);
+        w += kEscapes.extra[b] + 1u;
+    }
+    return w;
+}
+
+char* put(char* w, std::string_view piece) noexcept
+{
+    std::memcpy(w, piece.data(), piece.size());
+    return w + piece.size();
+}
+
 } // namespace
 
 std::string writeRtf(const Lines& lines)
@@ -65,28 +90,47 @@ std::string writeRtf(const Lines& lines)
         for (const char c : line)
             size += kEscapes.extra[static_cast<unsigned char>(c)];
     }
-    // Escapes are copied eight bytes at a time; the slack keeps the last one inside the buffer.
-    constexpr std::size_t kSlack = sizeof(kEscapes.text[0]);
     std::string out(size + kSlack, '\0');
-    char* w = out.data();
-    const auto put = [&w](std::string_view piece) {
-        std::memcpy(w, piece.data(), piece.size());
-        w += piece.size();
-    };
-    put(kHeader);
-    for (const auto& line : lines) {
-        // Without a branch per byte: every byte copies its form (itself, for most) and moves on
-        // by the form's length.
-        for (const char c : line) {
-            const auto b = static_cast<unsigned char>(c);
-            std::memcpy(w, kEscapes.text[b].data(), kSlack);
-            w += kEscapes.extra[b] + 1u;
-        }
-        put(kLineEnd);
-    }
-    put(kFooter);
+    char* w = put(out.data(), kHeader);
+    for (const auto& line : lines)
+        w = put(putLine(w, line), kLineEnd);
+    put(w, kFooter);
     out.resize(size);
     return out;
+}
+
+void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output)
+{
+    // Small enough to stay in the processor's cache until the file takes it.
+    constexpr std::size_t kPiece = 256 * 1024;
+    constexpr std::size_t kMaxForm = 5; // the longest form of one byte ("\\tab ")
+    constexpr std::size_t kSegment = (kPiece - kSlack - kLineEnd.size()) / kMaxForm;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    char* const begin = buffer.get();
+    char* const end = begin + kPiece - kSlack; // the last escape's slack stays inside
+    char* w = put(begin, kHeader);
+    const auto flush = [&] {
+        output({begin, static_cast<std::size_t>(w - begin)});
+        w = begin;
+    };
+    for (const auto& whole : lines) {
+        std::string_view line = whole;
+        // A line longer than a piece is written in segments that each fit an empty buffer.
+        while (!line.empty()) {
+            const std::string_view segment = line.substr(0, kSegment);
+            if (static_cast<std::size_t>(end - w) < segment.size() * kMaxForm + kLineEnd.size())
+                flush();
+            w = putLine(w, segment);
+            line.remove_prefix(segment.size());
+        }
+        if (static_cast<std::size_t>(end - w) < kLineEnd.size())
+            flush();
+        w = put(w, kLineEnd);
+    }
+    if (static_cast<std::size_t>(end - w) < kFooter.size())
+        flush();
+    w = put(w, kFooter);
+    flush();
 }
 
 } // namespace kvelar::text

@@ -442,13 +442,25 @@ std::uint64_t write(const fs::path& target, std::string_view name, const std::fu
                     throw WriteFailed();
                 }
                 bytes.remove_prefix(static_cast<std::size_t>(n));
+                written_ += static_cast<std::size_t>(n);
             }
+#ifdef SYNC_FILE_RANGE_WRITE
+            // The disk starts on what is written while the rest is still being made, so that the
+            // flush at the end waits for the tail only. (Only a head start: fsync() still decides.)
+            if (written_ - started_ >= std::size_t{2} << 20) {
+                (void)::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                                        SYNC_FILE_RANGE_WRITE);
+                started_ = written_;
+            }
+#endif
         }
         struct WriteFailed { };
         ContentHash hash;
 
     private:
         int fd_;
+        std::size_t written_ = 0;
+        std::size_t started_ = 0;
     } sink(fd.get());
     try {
         produce(sink);

@@ -221,3 +221,59 @@ TEST(Files, SaveKilledMidwayLeavesOldOrNewFileAndNoLitterLater)
     EXPECT_EQ(dir.read("Base/Words.Dat"), old);
     EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
 }
+
+TEST(Files, FingerprintDoesNotDependOnHowTheBytesArePieced)
+{
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += static_cast<char>(i * 7 + i / 13);
+    const std::uint64_t whole = files::detail::ContentHash::of(bytes);
+    for (std::size_t step : {1u, 5u, 31u, 32u, 33u, 999u}) {
+        files::detail::ContentHash h;
+        for (std::size_t k = 0; k < bytes.size(); k += step)
+            h.add(std::string_view(bytes).substr(k, step));
+        EXPECT_EQ(h.value(), whole) << step;
+    }
+    // One changed byte anywhere, or one byte more, gives another value.
+    for (std::size_t k : {0u, 31u, 500u, 999u}) {
+        std::string other = bytes;
+        other[k] ^= 1;
+        EXPECT_NE(files::detail::ContentHash::of(other), whole) << k;
+    }
+    EXPECT_NE(files::detail::ContentHash::of(bytes + '\0'), whole);
+    EXPECT_NE(files::detail::ContentHash::of(""), files::detail::ContentHash::of(std::string(1, '\0')));
+
+    test::TempWorkDir dir;
+    dir.write("Base/Big.Dat", bytes + bytes + bytes);
+    files::Stamp before;
+    EXPECT_EQ(files::detail::fingerprint(files::resolve("Base\\Big.Dat"), "Base\\Big.Dat", &before),
+              files::detail::ContentHash::of(bytes + bytes + bytes));
+    EXPECT_EQ(before, files::stamp("Base\\Big.Dat"));
+    EXPECT_EQ(messageOf([] { files::detail::fingerprint(files::resolve("Base\\No.Dat"), "Base\\No.Dat"); }),
+              "Cannot open file Base\\No.Dat");
+}
+
+TEST(Files, WriteInPiecesGivesTheWholeAndAFailingProducerChangesNothing)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Words.Dat", "old");
+    const std::string piece(3 << 20, 'p'); // past the point where the disk is started early
+    const std::uint64_t hash = files::detail::write(files::resolve("Base\\Words.Dat"), "Base\\Words.Dat",
+                                                    [&](files::detail::Sink& sink) {
+                                                        sink.put(piece);
+                                                        sink.put("");
+                                                        sink.put("end");
+                                                    });
+    EXPECT_EQ(dir.read("Base/Words.Dat"), piece + "end");
+    EXPECT_EQ(hash, files::detail::ContentHash::of(piece + "end"));
+
+    struct Stop { };
+    EXPECT_THROW(files::detail::write(files::resolve("Base\\Words.Dat"), "Base\\Words.Dat",
+                                      [&](files::detail::Sink& sink) {
+                                          sink.put(piece);
+                                          throw Stop();
+                                      }),
+                 Stop);
+    EXPECT_EQ(dir.read("Base/Words.Dat"), piece + "end");
+    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
+}

@@ -134,6 +134,24 @@ TEST(Rtf, WrittenFormReadsBackExactly)
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}", 0), 0u);
 }
 
+TEST(Rtf, WrittenInPiecesIsTheSameText)
+{
+    // Lines longer than a piece, a line of escapes only, and many short lines.
+    Lines lines = {std::string(300000, 'a'), std::string(200000, '\xE0'), std::string(70000, '\t') + "end", ""};
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back(cp("Строка номер ") + std::to_string(i) + " {\\}");
+    for (const Lines& l : {lines, Lines{}, Lines{""}}) {
+        std::string pieced;
+        std::size_t pieces = 0;
+        text::writeRtf(l, [&](std::string_view piece) {
+            pieced += piece;
+            ++pieces;
+        });
+        EXPECT_EQ(pieced, text::writeRtf(l));
+        EXPECT_EQ(pieces > 1, !l.empty() && l.size() > 1);
+    }
+}
+
 TEST(Rtf, RealWorldFixtures)
 {
     // What other programs write, and what this one wrote.

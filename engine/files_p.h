@@ -29,7 +29,7 @@ std::string read(const std::filesystem::path& path, std::string_view name, Stamp
 struct Bytes {
     std::unique_ptr<char[]> data;
     std::size_t size = 0;
-    std::string_view view() const noexcept { return {data.get(), size}; }
+    std::string_view view() const noexcept { return { data.get(), size }; }
 };
 
 // read() into such a buffer.
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    std::uint64_t lane_[4] = {0x60ea27eeadc0b5d6ULL, 0xc2b2ae3d27d4eb4fULL, 0, 0x61c8864e7a143579ULL};
+    std::uint64_t lane_[4] = { 0x60ea27eeadc0b5d6ULL, 0xc2b2ae3d27d4eb4fULL, 0, 0x61c8864e7a143579ULL };
     unsigned char tail_[32] = {};
     std::size_t tailSize_ = 0;
     std::uint64_t total_ = 0;
@@ -75,8 +75,8 @@ void write(const std::filesystem::path& path, std::string_view name, std::string
 // The same durable, atomic replacement, for content that produce() hands to the sink in pieces,
 // so that it never has to exist whole in memory. An exception from produce() leaves the old file
 // whole and is passed on. Returns the ContentHash of the bytes written.
-std::uint64_t write(const std::filesystem::path& path, std::string_view name,
-                    const std::function<void(Sink&)>& produce);
+std::uint64_t write(
+    const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;

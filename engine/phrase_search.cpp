@@ -90,7 +90,8 @@ void PhraseSearch::carryOver(const std::shared_ptr<const Lines>& from, const std
     indexed_ = to;
 }
 
-int PhraseSearch::wholeKey(const std::shared_ptr<const Lines>& base, std::string_view line)
+template <typename Matches>
+int PhraseSearch::firstMatch(const std::shared_ptr<const Lines>& base, std::string_view line, Matches matches)
 {
     const auto& entries = indexFor(base);
     const std::uint64_t lineMask = characterMask(line, true);
@@ -100,40 +101,36 @@ int PhraseSearch::wholeKey(const std::shared_ptr<const Lines>& base, std::string
         // A key with a character the line lacks cannot be found; such keys are the vast majority.
         if (!e.answers || (e.mask & ~lineMask) != 0)
             continue;
-        if (fragmentFound(std::string_view(lines[i]).substr(0, e.keyLength), line))
+        if (matches(std::string_view(lines[i]).substr(0, e.keyLength)))
             return static_cast<int>(i);
     }
     return -1;
 }
 
+int PhraseSearch::wholeKey(const std::shared_ptr<const Lines>& base, std::string_view line)
+{
+    return firstMatch(base, line, [line](std::string_view key) { return fragmentFound(key, line); });
+}
+
 int PhraseSearch::wordSequence(const std::shared_ptr<const Lines>& base, std::string_view line)
 {
-    const auto& entries = indexFor(base);
-    const std::uint64_t lineMask = characterMask(line, true);
-    const Lines& lines = *base;
-    for (std::size_t i = 1; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        if (!e.answers || (e.mask & ~lineMask) != 0)
-            continue;
-        const std::string_view key = std::string_view(lines[i]).substr(0, e.keyLength);
+    return firstMatch(base, line, [line](std::string_view key) {
         // Words run up to the next space; each has at least one character, so a second space in a
         // row starts the next word. Each word is scanned for from just after the previous one.
-        std::size_t start = 0;
+        if (key.empty())
+            return false;
         std::size_t pos = 0;
-        bool all = !key.empty();
-        while (all && start < key.size()) {
+        for (std::size_t start = 0; start < key.size();) {
             std::size_t end = key.find(' ', start + 1);
             if (end == std::string_view::npos)
                 end = key.size();
             pos = fragmentEnd(key.substr(start, end - start), line, pos);
             if (pos == std::string_view::npos)
-                all = false;
+                return false;
             start = end + 1;
         }
-        if (all)
-            return static_cast<int>(i);
-    }
-    return -1;
+        return true;
+    });
 }
 
 } // namespace kvelar

@@ -41,6 +41,10 @@ private:
     };
     const std::vector<Entry>& indexFor(const std::shared_ptr<const Lines>& base);
     static Entry entryOf(std::string_view line);
+    // Index of the first line from 1 on, in file order, that can answer and whose key (given to
+    // matches) is found in the line; -1 when none is.
+    template <typename Matches>
+    int firstMatch(const std::shared_ptr<const Lines>& base, std::string_view line, Matches matches);
 
     // Kept so that the snapshot's address cannot be reused by another one while cached.
     std::shared_ptr<const Lines> indexed_;

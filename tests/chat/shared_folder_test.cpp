@@ -19,6 +19,7 @@ protected:
     {
         stock("W2.Dat", { "Расскажи ещё." });
         stock("Begin.dat", { "Привет." });
+        dir.write("Config.ini", ""); // with Base/, makes this folder the working folder
     }
 
     // The line the program p types as its n-th line. Numbers are unique across programs and of one

@@ -35,6 +35,13 @@ fi
 for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
+# The metainfo as installed: its launchable and icon are found in the tree.
+if [ "$gui" = ON ]; then
+  appstreamcli validate-tree --no-net "$root/usr" >"$work/tree.log" 2>&1 || {
+    cat "$work/tree.log" >&2
+    fail "appstreamcli validate-tree on the installed files"
+  }
+fi
 # The whole data folder is installed, whatever it holds.
 diff -r "$(dirname "$0")/../../data" "$share/kvelar" >/dev/null || fail "share/kvelar differs from data/"
 

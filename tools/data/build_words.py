@@ -42,6 +42,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 SOURCES = ROOT / "tools" / "data" / "words"
 PROBES = SOURCES / "probes.txt"
+GROUPS = SOURCES / "groups.txt"
 DICTIONARY = ROOT / "tools" / "data" / "dictionary"
 STOCK = ROOT / "tools" / "data" / "stock"
 WORD_FORMS = ROOT / "tools" / "data" / "wordforms.txt"
@@ -270,14 +271,16 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     return Line(depth, key, replies, exit_mark, where, raw)
 
 
-def _source_lines(path: Path, rep: Report):
+def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str]]]):
     """(where, raw line) of one source file, with its shared branch groups written out.
 
     A line "* KEY KEY^replies" stands for word-end guards (see below).
     A group of branch lines that several main lines share is written once: "= NAME" starts it,
     its branch lines follow, and an empty line ends it; "+ NAME" under a main line stands for
-    the group's lines. A group is defined before its first use, in the same file."""
-    groups: dict[str, list[tuple[str, str]]] = {}
+    the group's lines, one level below that line: a group is written as for a main line ("_ДА^")
+    and goes one '_' deeper for every level of the line it follows. A group is defined before its
+    first use, in groups.txt (read first) or higher up in the same file."""
+    depth = 0
     current: list[tuple[str, str]] | None = None
     for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
         where = f"{path.name}:{number}"
@@ -303,10 +306,12 @@ def _source_lines(path: Path, rep: Report):
             name = raw[2:].strip()
             if name not in groups:
                 rep.error(where, f"no group {name!r} above this line")
-            yield from groups.get(name, [])
+            for source, line in groups.get(name, []):
+                yield source, "_" * depth + line
             continue
         if not raw.strip() or raw.startswith("#"):
             continue
+        depth = len(raw) - len(raw.lstrip("_"))
         yield where, raw
 
 
@@ -315,8 +320,12 @@ def load_sources(rep: Report) -> list[Line]:
     if not files:
         rep.error(str(SOURCES), "no topic files NN_topic.txt")
     lines: list[Line] = []
+    groups: dict[str, list[tuple[str, str]]] = {}
+    if GROUPS.exists():
+        for where, raw in _source_lines(GROUPS, rep, groups):
+            rep.error(where, "groups.txt holds only groups of branch lines")
     for path in files:
-        for where, raw in _source_lines(path, rep):
+        for where, raw in _source_lines(path, rep, groups):
             line = parse_line(raw, where, rep)
             if line is None:
                 continue

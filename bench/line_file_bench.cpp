@@ -168,8 +168,7 @@ void BM_RtfLoadUnchanged(benchmark::State& state)
     }
 }
 
-// A load right after a save: the content is known, but a stamp this fresh cannot prove that no
-// one rewrote the file in the same clock tick, so the file is read and compared (not parsed).
+// A load right after this program's own save: the content is the one just saved.
 void BM_RtfLoadRightAfterSave(benchmark::State& state)
 {
     Folder folder;
@@ -185,6 +184,27 @@ void BM_RtfLoadRightAfterSave(benchmark::State& state)
         benchmark::DoNotOptimize(other.count());
     }
     report(state, text::writeRtf(base()).size());
+}
+
+// A load of a file parsed moments after someone else wrote it: a stamp this fresh cannot prove
+// that nobody rewrote the file within the same clock tick, so the file is read and its
+// fingerprint compared (it is not parsed again).
+void BM_RtfLoadFreshFile(benchmark::State& state)
+{
+    Folder folder;
+    const std::string name = folder.file("Words.Dat");
+    const std::string bytes = text::writeRtf(base());
+    LineList list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        files::writeAll(name, bytes);
+        LineList::forgetParsedFiles();
+        list.load(name);
+        state.ResumeTiming();
+        list.load(name);
+        benchmark::DoNotOptimize(list.count());
+    }
+    report(state, bytes.size());
 }
 
 void BM_RtfSerialise(benchmark::State& state)
@@ -217,8 +237,10 @@ BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfLoadUnchanged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RtfLoadRightAfterSave)->Unit(benchmark::kMillisecond);
+// Each timed load follows an untimed durable save: a fixed number keeps the run short.
+BENCHMARK(BM_RtfLoadRightAfterSave)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfLoadFreshFile)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfSerialise)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RtfSaveDurable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfSaveDurable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

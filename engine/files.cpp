@@ -285,48 +285,29 @@ std::uint64_t fingerprint(const fs::path& path, std::string_view name, Stamp* be
 }
 
 // ---------------------------------------------------------------------------------------------
-// ContentHash: four independent multiply-rotate lanes over 32-byte blocks, so that the processor
-// works on them in parallel, then a final mix of the lanes, the length and the last bytes.
+// ContentHash
+
+ContentHash::ContentHash() noexcept
+{
+    XXH3_64bits_reset(&state_);
+}
+
+void ContentHash::add(std::string_view bytes) noexcept
+{
+    XXH3_64bits_update(&state_, bytes.data(), bytes.size());
+}
+
+std::uint64_t ContentHash::value() const noexcept
+{
+    return XXH3_64bits_digest(&state_);
+}
+
+std::uint64_t ContentHash::of(std::string_view bytes) noexcept
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
 
 namespace {
-
-constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
-constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
-constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
-constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
-constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
-
-constexpr std::uint64_t rotl(std::uint64_t x, int r) noexcept
-{
-    return (x << r) | (x >> (64 - r));
-}
-
-constexpr std::uint64_t mixIn(std::uint64_t acc, std::uint64_t input) noexcept
-{
-    return rotl(acc + input * kP2, 31) * kP1;
-}
-
-std::uint64_t load64(const unsigned char* p) noexcept
-{
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void addBlocks(std::uint64_t (&lane)[4], const unsigned char* p, std::size_t blocks) noexcept
-{
-    std::uint64_t a = lane[0], b = lane[1], c = lane[2], d = lane[3];
-    for (std::size_t k = 0; k < blocks; ++k, p += 32) {
-        a = mixIn(a, load64(p));
-        b = mixIn(b, load64(p + 8));
-        c = mixIn(c, load64(p + 16));
-        d = mixIn(d, load64(p + 24));
-    }
-    lane[0] = a;
-    lane[1] = b;
-    lane[2] = c;
-    lane[3] = d;
-}
 
 // Gives the file a modification time just before the file system's current one (the coarse
 // clock that stamps file changes), which no later write can give it again. Returns that time, or
@@ -345,48 +326,6 @@ std::int64_t markAsOwn(int fd) noexcept
 }
 
 } // namespace
-
-void ContentHash::add(std::string_view bytes) noexcept
-{
-    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t n = bytes.size();
-    total_ += n;
-    if (tailSize_ > 0) {
-        const std::size_t take = std::min(n, sizeof tail_ - tailSize_);
-        std::memcpy(tail_ + tailSize_, p, take);
-        tailSize_ += take;
-        p += take;
-        n -= take;
-        if (tailSize_ < sizeof tail_)
-            return;
-        addBlocks(lane_, tail_, 1);
-        tailSize_ = 0;
-    }
-    addBlocks(lane_, p, n / 32);
-    p += n / 32 * 32;
-    n %= 32;
-    std::memcpy(tail_, p, n);
-    tailSize_ = n;
-}
-
-std::uint64_t ContentHash::value() const noexcept
-{
-    std::uint64_t h = rotl(lane_[0], 1) + rotl(lane_[1], 7) + rotl(lane_[2], 12) + rotl(lane_[3], 18);
-    for (const std::uint64_t l : lane_)
-        h = (h ^ mixIn(0, l)) * kP1 + kP4;
-    h += total_;
-    std::size_t k = 0;
-    for (; k + 8 <= tailSize_; k += 8)
-        h = rotl(h ^ mixIn(0, load64(tail_ + k)), 27) * kP1 + kP4;
-    for (; k < tailSize_; ++k)
-        h = rotl(h ^ (tail_[k] * kP5), 11) * kP1;
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    h *= kP3;
-    h ^= h >> 32;
-    return h;
-}
 
 void write(const fs::path& target, std::string_view name, std::string_view bytes)
 {

@@ -13,6 +13,11 @@
 #include <string>
 #include <string_view>
 
+#ifndef XXH_STATIC_LINKING_ONLY
+#define XXH_STATIC_LINKING_ONLY // the hash state as a plain member, no allocation
+#endif
+#include <xxhash.h>
+
 namespace kvelar::files::detail {
 
 // Stamp of a resolved path (follows symbolic links).
@@ -35,25 +40,18 @@ struct Bytes {
 // read() into such a buffer.
 Bytes readBytes(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
 
-// A fast 64-bit fingerprint of a byte stream; the result does not depend on how the stream is cut
-// into pieces. Not a defence against a forger: it tells a file that was edited from the one that
-// was saved.
+// A fast 64-bit fingerprint of a byte stream (XXH3); the result does not depend on how the stream
+// is cut into pieces. Not a defence against a forger: it tells a file that was edited from the one
+// that was saved.
 class ContentHash {
 public:
+    ContentHash() noexcept;
     void add(std::string_view bytes) noexcept;
     std::uint64_t value() const noexcept;
-    static std::uint64_t of(std::string_view bytes) noexcept
-    {
-        ContentHash h;
-        h.add(bytes);
-        return h.value();
-    }
+    static std::uint64_t of(std::string_view bytes) noexcept;
 
 private:
-    std::uint64_t lane_[4] = { 0x60ea27eeadc0b5d6ULL, 0xc2b2ae3d27d4eb4fULL, 0, 0x61c8864e7a143579ULL };
-    unsigned char tail_[32] = {};
-    std::size_t tailSize_ = 0;
-    std::uint64_t total_ = 0;
+    XXH3_state_t state_;
 };
 
 // The fingerprint of the file's whole content, read in small pieces (nothing as large as the file

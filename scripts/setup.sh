@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev
   fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
+  libxxhash-dev
   clang libclang-rt-14-dev
   python3
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian

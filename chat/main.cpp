@@ -1,10 +1,10 @@
 // kvelar-chat: the chat bot in a terminal, on the same engine and the same Base/ folder as kvelar.
 
 #include "chat_session.h"
+#include "launch.h"
 #include "system_services.h"
 
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -15,30 +15,23 @@ public:
     void play(std::string_view) override { }
 };
 
-constexpr const char* kUsage = R"(Usage: kvelar-chat [--help]
-
-Talks with the bot in the terminal. Run it in the folder that holds Base/, as kvelar.
+constexpr const char* kSummary = R"(Talks with the bot in the terminal, in the same working folder as kvelar.
 Each line of standard input (UTF-8) is one turn; the bot's lines go to standard output, one per
 line, and nothing else does. Delayed parts of replies and follow-up remarks appear when they fall
 due while the program waits for input. Prompts and notices go to standard error.
 
 The dialogue ends at end of input (Ctrl+D), with a line "/выход" or "/quit", or after a reply
 that ends the conversation; its transcript is then appended to Base/Log.Quoran.
-Exit status: 0, or 1 when the log could not be written (the transcript then goes to standard error).
+Exit status: 0; 1 when the log could not be written (the transcript then goes to standard error)
+or the working folder could not be prepared; 2 for a wrong command line.
 )";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage;
-            return 0;
-        }
-        std::cerr << "kvelar-chat: unknown argument '" << argv[i] << "'\n" << kUsage;
-        return 2;
-    }
+    if (const auto status = kvelar::launch::start(argc, argv, { "kvelar-chat", kSummary }))
+        return *status;
     // A reader that goes away must not kill the program before the log is written.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -237,7 +237,7 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     key, rest = body.split("^", 1)
     # One blank at either end of a key is meant: " СПОРТ" is not found inside «паспорт», "УМЕР "
     # not inside «умерен».
-    check_text(key[1:] if key.startswith(" ") else key.removesuffix(" "), "key", where, rep)
+    check_text(key.removeprefix(" ").removesuffix(" "), "key", where, rep)
     if key != upper(key):
         rep.error(where, f"key is not upper-case: {key!r}")
     exit_mark = rest.endswith("@")
@@ -470,7 +470,9 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
     on the next user line, not only its own continuations. Report a continuation of a later
     sibling that would answer its own key in the context of an earlier sibling."""
     for i, first in enumerate(lines):
-        if first.depth != 1:
+        # The distress and bot-question groups stand first in many blocks on purpose; what the
+        # block's own answers may say after them is reviewed once, in groups.txt.
+        if first.depth != 1 or first.source.startswith(GROUPS.name):
             continue
         # Childless siblings written one after another share the continuations that follow
         # them; a continuation beyond another group of continuations belongs to someone else.

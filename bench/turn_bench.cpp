@@ -73,7 +73,9 @@ long residentBytes()
 // for keys and replies), written as RTF as the program writes it.
 class GeneratedBase {
 public:
-    explicit GeneratedBase(int n)
+    // w2Lines: W2.Dat's length, where learning appends the user's lines (at least the two
+    // fallback answers); logLines: lines already in Log.Quoran from earlier dialogues.
+    explicit GeneratedBase(int n, int w2Lines = 2, int logLines = 0)
     {
         std::random_device rd;
         path_ = std::filesystem::current_path()
@@ -110,8 +112,15 @@ public:
         lines.push_back(w("РАССКАЖИ ПРО ЭТО.^Это долгая история.;"));
         wordsBytes_ = text::writeRtf(lines);
         files::writeAll("Base\\Words.Dat", wordsBytes_);
-        const Lines w2 { w("Ответ А."), w("Ответ Б.") };
+        Lines w2 { w("Ответ А."), w("Ответ Б.") };
+        while (static_cast<int>(w2.size()) < w2Lines)
+            w2.push_back(word(false) + " " + word(false) + " " + word(false) + ".");
         w2Bytes_ = text::writeRtf(w2);
+        Lines log;
+        while (static_cast<int>(log.size()) < logLines)
+            log.push_back(log.size() % 40 == 0 ? w("//Диалог от 17.12.2026 в 10:00:00")
+                                               : "- " + word(false) + " " + word(false) + " " + word(false) + ".");
+        files::writeAll("Base\\Log.Quoran", text::writeRtf(log));
         files::writeAll("Base\\W2.Dat", w2Bytes_);
         for (const char* name :
             { "W1.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat", "Collection.Dat" })
@@ -212,6 +221,48 @@ void BM_AnsweredAfterLearning(benchmark::State& state)
     state.counters["file_MB"] = base.fileMegabytes();
 }
 
+// History that grows: a learning turn with a small Words.Dat (1,000 lines) and a W2.Dat of
+// range(0) lines, where each such turn appends the user's line.
+void BM_LearningTurnLongW2(benchmark::State& state)
+{
+    GeneratedBase base(1000, static_cast<int>(state.range(0)));
+    NullHost host;
+    FixedClock clock;
+    AlternatingRandom random;
+    NullSound sound;
+    Dialogue dialogue(host, clock, random, sound);
+    dialogue.speak(w("Первая фраза разговора."));
+    int k = 0;
+    for (auto _ : state) {
+        dialogue.speak(w("Новая фраза номер ") + std::to_string(++k) + ".");
+        // The next turn's line must not be in W2 already (it is not) and the previous bot line
+        // must not ask (W2 answers do not): each turn appends to W2.Dat.
+    }
+}
+
+// History that grows: leaving a dialogue of 20 lines with a Log.Quoran of range(0) lines, the first
+// exit of the program (the log is read as at start-up).
+void BM_ExitLongLog(benchmark::State& state)
+{
+    GeneratedBase base(1000, 2, static_cast<int>(state.range(0)));
+    NullHost host;
+    FixedClock clock;
+    AlternatingRandom random;
+    NullSound sound;
+    const std::string lines[] = { w("А ты знаешь что-нибудь?"), w("Ну расскажи про это.") };
+    for (auto _ : state) {
+        state.PauseTiming();
+        Dialogue dialogue(host, clock, random, sound);
+        dialogue.writeTranscriptHeader();
+        for (int k = 0; k < 10; ++k)
+            dialogue.speak(lines[k % 2]);
+        LineList::forgetParsedFiles();
+        state.ResumeTiming();
+        dialogue.writeExitLog();
+    }
+    state.counters["log_MB"] = static_cast<double>(files::stamp("Base\\Log.Quoran").size) / 1e6;
+}
+
 void BM_DurableWriteFloor(benchmark::State& state)
 {
     GeneratedBase base(static_cast<int>(state.range(0)));
@@ -234,6 +285,8 @@ BENCHMARK(BM_AnsweredAfterLearning)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsweredAfterLearning)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearningTurnLongW2)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExitLongLog)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWriteFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

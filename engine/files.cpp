@@ -446,6 +446,69 @@ Written write(const fs::path& target, std::string_view name, const std::function
     return { sink.hash.value(), ownMtime };
 }
 
+namespace {
+
+// pwrite() of all the bytes, retrying on a signal.
+bool writeAt(int fd, std::string_view bytes, std::uint64_t offset) noexcept
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+Written extend(const fs::path& path, std::string_view name, std::uint64_t keep, std::string_view tail)
+{
+    if (tail.empty())
+        throw PlatformError::cannotCreate(name);
+    Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || static_cast<std::uint64_t>(st.st_size) <= keep || (st.st_mode & 0222) == 0)
+        throw PlatformError::cannotCreate(name); // a read-only file is not written even by its owner
+    const auto oldSize = static_cast<std::uint64_t>(st.st_size);
+    // What the steps overwrite, so that a failure can put it back.
+    char closing = 0;
+    if (::pread(fd.get(), &closing, 1, static_cast<off_t>(keep)) != 1)
+        throw PlatformError::cannotCreate(name);
+    std::string overwritten(static_cast<std::size_t>(std::min<std::uint64_t>(oldSize - keep - 1, tail.size() - 1)), '\0');
+    if (!overwritten.empty()
+        && ::pread(fd.get(), overwritten.data(), overwritten.size(), static_cast<off_t>(keep + 1))
+            != static_cast<ssize_t>(overwritten.size()))
+        throw PlatformError::cannotCreate(name);
+
+    auto restore = [&] {
+        (void)writeAt(fd.get(), overwritten, keep + 1);
+        (void)::ftruncate(fd.get(), static_cast<off_t>(oldSize));
+        (void)::fsync(fd.get());
+        return PlatformError::cannotCreate(name);
+    };
+    const std::uint64_t newSize = keep + tail.size();
+    if (!writeAt(fd.get(), tail.substr(1), keep + 1)
+        || (newSize < oldSize && ::ftruncate(fd.get(), static_cast<off_t>(newSize)) != 0)
+        || ::fsync(fd.get()) != 0)
+        throw restore();
+    if (!writeAt(fd.get(), tail.substr(0, 1), keep))
+        throw restore();
+    const std::int64_t ownMtime = markAsOwn(fd.get());
+    if (::fsync(fd.get()) != 0) {
+        (void)writeAt(fd.get(), std::string_view(&closing, 1), keep);
+        throw restore();
+    }
+    if (!fd.close())
+        throw PlatformError::cannotCreate(name);
+    return { 0, ownMtime };
+}
+
 std::int64_t nowNs() noexcept
 {
     timespec ts{};

@@ -84,6 +84,16 @@ struct Written {
 // whole and is passed on.
 Written write(const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
 
+// Extends a document in place, for a file whose bytes are known: the first `keep` bytes stay,
+// and `tail` replaces what follows them. The byte at `keep` must be the one that ends the document
+// for its readers (an RTF file's closing brace), so that bytes after it are ignored. Every step
+// leaves a file that reads as the old or the new document: tail[1..] is written after that byte
+// and flushed to disk, then tail[0] takes its place (one byte: on disk at once or not at all) and
+// is flushed. A killed append leaves the old document, possibly followed by bytes its readers
+// ignore; a failed one (a full disk) restores the old bytes and throws
+// PlatformError::cannotCreate(name). Returns what write() returns, without a hash (0).
+Written extend(const std::filesystem::path& path, std::string_view name, std::uint64_t keep, std::string_view tail);
+
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;
 

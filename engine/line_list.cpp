@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace kvelar {
@@ -63,6 +64,8 @@ struct CacheEntry {
     // cannot prove that a later change of the same size is absent; such an entry is confirmed by
     // comparing the content (through its hash) before it is trusted.
     bool racy = false;
+    // Saved by this process and unchanged since: the file holds exactly text::writeRtf(*lines).
+    bool own = false;
     std::uint64_t hash = 0; // files::detail::ContentHash of the content
     std::uint64_t lastUse = 0;
 };
@@ -131,7 +134,21 @@ public:
         // Still the time our save gave it: nobody has written to the file since, and no later write
         // can leave that time in place, so the stamp proves the content without reading it again.
         const bool ours = written.ownMtimeNs != 0 && after.mtimeNs == written.ownMtimeNs;
-        store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash);
+        store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash, ours);
+    }
+
+    // The size of the file at `path` when it holds exactly text::writeRtf(*lines), as this
+    // process saved it and nobody has written to it since; nullopt otherwise.
+    std::optional<std::uintmax_t> ownSize(const std::filesystem::path& path, const std::shared_ptr<const Lines>& lines)
+    {
+        const std::string key = keyOf(path);
+        const files::Stamp now = files::detail::stampOf(path);
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(key);
+        if (!now.exists || it == entries_.end() || !it->second.own || it->second.lines != lines
+            || it->second.stamp != now)
+            return std::nullopt;
+        return now.size;
     }
 
     void clear()
@@ -155,13 +172,14 @@ private:
     static constexpr std::size_t kMaxEntries = 32;
 
     void store(const std::string& key, const files::Stamp& stamp, std::shared_ptr<const Lines> lines,
-               bool racy, std::uint64_t hash)
+               bool racy, std::uint64_t hash, bool own = false)
     {
         std::lock_guard lock(mutex_);
         auto& e = entries_[key];
         e.stamp = stamp;
         e.lines = std::move(lines);
         e.racy = racy;
+        e.own = own;
         e.hash = hash;
         e.lastUse = ++clock_;
         if (entries_.size() > kMaxEntries) {
@@ -194,6 +212,7 @@ LineList::LineList() : lines_(emptyLines()) {}
 void LineList::load(std::string_view fileName)
 {
     lines_ = ParseCache::instance().load(files::resolve(fileName), fileName);
+    loaded_ = lines_;
 }
 
 void LineList::save(std::string_view fileName) const
@@ -202,6 +221,16 @@ void LineList::save(std::string_view fileName) const
     // The text goes to the file piece by piece as it is made: a large list never exists twice in
     // memory, and no buffer of the file's size is filled and thrown away.
     const Lines& lines = *lines_;
+    // Lines appended to a file that holds exactly what this process saved: only they are written,
+    // at the end, and the file ends up with the very bytes a whole rewrite would give it.
+    if (loaded_ && lines.size() > loaded_->size()) {
+        if (const auto size = ParseCache::instance().ownSize(path, loaded_); size && *size > text::rtfClosingSize()) {
+            const files::detail::Written written = files::detail::extend(
+                path, fileName, *size - text::rtfClosingSize(), text::writeRtfTail(lines, loaded_->size()));
+            ParseCache::instance().saved(path, written, lines_);
+            return;
+        }
+    }
     const files::detail::Written written
         = files::detail::write(path, fileName, [&lines](files::detail::Sink& sink) {
               text::writeRtf(lines, [&sink](std::string_view piece) { sink.put(piece); });
@@ -249,6 +278,7 @@ void LineList::append(std::string text)
 
 void LineList::remove(int i)
 {
+    loaded_.reset();
     if (i < 0 || static_cast<std::size_t>(i) >= lines_->size())
         throw PlatformError::listIndex(i);
     Lines& l = mutableLines();
@@ -257,6 +287,7 @@ void LineList::remove(int i)
 
 void LineList::clear()
 {
+    loaded_.reset();
     lines_ = emptyLines();
 }
 
@@ -267,6 +298,7 @@ const Lines& LineList::lines() const noexcept
 
 void LineList::setLines(Lines lines)
 {
+    loaded_.reset();
     lines_ = std::make_shared<Lines>(std::move(lines));
 }
 

@@ -24,6 +24,11 @@ Lines parseRtf(std::string_view bytes);               // one line per paragraph;
 Lines parsePlain(std::string_view bytes);             // CR LF, lone CR, lone LF; UTF-8 text -> 1251
 Lines parse(std::string_view bytes);                  // RTF or plain, as the content says
 std::string writeRtf(const Lines& lines);             // 1251 RTF, one \par per line
+// What a document of `lines` holds after the document of its first `from` lines less that one's
+// closing part: the form of lines from `from` on and the closing part. A document of the first
+// `from` lines, cut before its last rtfClosingSize() bytes, followed by this is writeRtf(lines).
+std::string writeRtfTail(const Lines& lines, std::size_t from);
+std::size_t rtfClosingSize() noexcept; // its first byte is the brace that ends the document
 // The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
 // never needs a buffer of the file's size.
 void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
@@ -72,6 +77,9 @@ public:
 private:
     Lines& mutableLines();
     std::shared_ptr<const Lines> lines_;
+    // The snapshot that load() gave, while nothing but append() has changed the list since: a save
+    // then only has to add the appended lines to the file.
+    std::shared_ptr<const Lines> loaded_;
 };
 
 } // namespace kvelar

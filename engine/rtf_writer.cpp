@@ -99,6 +99,28 @@ std::string writeRtf(const Lines& lines)
     return out;
 }
 
+std::string writeRtfTail(const Lines& lines, std::size_t from)
+{
+    std::size_t size = kFooter.size();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        size += lines[i].size() + kLineEnd.size();
+        for (const char c : lines[i])
+            size += kEscapes.extra[static_cast<unsigned char>(c)];
+    }
+    std::string out(size + kSlack, '\0');
+    char* w = out.data();
+    for (std::size_t i = from; i < lines.size(); ++i)
+        w = put(putLine(w, lines[i]), kLineEnd);
+    put(w, kFooter);
+    out.resize(size);
+    return out;
+}
+
+std::size_t rtfClosingSize() noexcept
+{
+    return kFooter.size();
+}
+
 void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output)
 {
     // Small enough to stay in the processor's cache until the file takes it.

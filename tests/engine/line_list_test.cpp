@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kvelar;
 
@@ -179,4 +182,90 @@ TEST(LineList, ChangingALoadedListLeavesOtherHoldersAlone)
     LineList b;
     b.load("Base\\Pause.Dat");
     EXPECT_EQ(b.lines(), (Lines{"one", "two"}));
+}
+
+// Lines appended to a file this process saved are written at its end; the file must still hold
+// exactly what a whole rewrite would have written, whatever happened to it in between.
+TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/W2.Dat", "plain first\r\n");
+    LineList list;
+    list.load("Base\\W2.Dat");
+    list.append(cp("Ответ {с} \\скобками\tи табом"));
+    list.save("Base\\W2.Dat"); // a plain file becomes RTF: rewritten whole
+    EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(list.lines()));
+
+    for (const char* added : {"second", "", "третья"}) {
+        LineList again;
+        again.load("Base\\W2.Dat");
+        again.append(cp(added));
+        again.save("Base\\W2.Dat");
+        EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(again.lines())) << added;
+    }
+
+    // Another writer in between (same size, right away): the change is seen and the save gives
+    // the whole rewrite of what this list holds.
+    LineList mine;
+    mine.load("Base\\W2.Dat");
+    const std::string before = dir.read("Base/W2.Dat");
+    std::string edited = before;
+    edited[edited.size() - 10] = 'X';
+    rewriteInPlace(dir.path() / "Base/W2.Dat", edited);
+    mine.append("fifth");
+    mine.save("Base\\W2.Dat");
+    EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(mine.lines()));
+
+    // A list changed otherwise than by appending is saved whole.
+    LineList changed;
+    changed.load("Base\\W2.Dat");
+    changed.remove(0);
+    changed.append("sixth");
+    changed.save("Base\\W2.Dat");
+    EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(changed.lines()));
+    LineList check;
+    check.load("Base\\W2.Dat");
+    EXPECT_EQ(check.lines(), changed.lines());
+}
+
+// Appends killed at any moment: the file always reads as a whole number of appended lines, and once
+// the appends are done the file is byte for byte the whole rewrite.
+TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
+{
+    test::TempWorkDir dir;
+    const std::string big(200'000, '\xE0'); // each letter an escape: long enough to be caught midway
+    {
+        LineList start;
+        start.append("start");
+        start.save("Base\\Collection.Dat");
+    }
+    for (int round = 0; round < 24; ++round) {
+        const int delayUs = round * round * 70; // 0 to 37 ms: early and late in an append
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int k = 0;; ++k) {
+                LineList list;
+                list.load("Base\\Collection.Dat");
+                list.append(k % 2 ? big : "line " + std::to_string(k));
+                list.save("Base\\Collection.Dat");
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delayUs));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        LineList::forgetParsedFiles(); // as a new process would
+        LineList now;
+        now.load("Base\\Collection.Dat");
+        ASSERT_FALSE(now.lines().empty());
+        EXPECT_EQ(now.lines().front(), "start");
+        for (std::size_t i = 1; i < now.lines().size(); ++i) {
+            const std::string& l = now.lines()[i];
+            EXPECT_TRUE(l == big || l == "after" || l.rfind("line ", 0) == 0) << "torn line of " << l.size() << " bytes";
+        }
+        // The next save after a killed one is whole again.
+        now.append("after");
+        now.save("Base\\Collection.Dat");
+        EXPECT_EQ(dir.read("Base/Collection.Dat"), text::writeRtf(now.lines()));
+    }
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,4 +269,34 @@ TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
         now.save("Base\\Collection.Dat");
         EXPECT_EQ(dir.read("Base/Collection.Dat"), text::writeRtf(now.lines()));
     }
+}
+
+// An append that fails part-way (a full disk: here a file-size limit) leaves the old bytes.
+TEST(LineList, FailedAppendLeavesTheOldFile)
+{
+    test::TempWorkDir dir;
+    LineList list;
+    list.append("first");
+    list.save("Base\\Log.Quoran");
+    const std::string old = dir.read("Base/Log.Quoran");
+    list.load("Base\\Log.Quoran");
+    list.append(std::string(20000, '\xE0'));
+
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const std::string message = messageOf([&] { list.save("Base\\Log.Quoran"); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(message, "Cannot create file Base\\Log.Quoran");
+    EXPECT_EQ(dir.read("Base/Log.Quoran"), old);
+    list.save("Base\\Log.Quoran"); // the next try succeeds, whole
+    EXPECT_EQ(dir.read("Base/Log.Quoran"), text::writeRtf(list.lines()));
 }

@@ -1,5 +1,6 @@
 #include "learning_journal.h"
 
+#include "base_backup.h"
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
@@ -281,7 +282,7 @@ bool undo(Lines& lines, const Change& c, std::string* problem)
     return true;
 }
 
-ForgetResult forgetLast()
+ForgetResult forgetLast(const std::function<void(const std::string&)>& report)
 {
     ForgetResult result;
     Contents contents = read();
@@ -315,6 +316,7 @@ ForgetResult forgetLast()
             return result;
         }
     }
+    backup::beforeSave(report);
     for (const std::string& name : order) {
         LineList list;
         list.setLines(std::move(work[name]));

@@ -89,8 +89,9 @@ struct ForgetResult {
 
 // Undoes the newest learning turn: each file goes back to the lines it had before that turn,
 // then the record leaves the journal. Everything is checked before anything is written. Throws
-// PlatformError when a file cannot be read or written (a file already saved stays saved).
-ForgetResult forgetLast();
+// PlatformError when a file cannot be read or written (a file already saved stays saved). The
+// run's first save makes a backup (backup::beforeSave); a failed one goes to report.
+ForgetResult forgetLast(const std::function<void(const std::string&)>& report = {});
 
 // The checks and the undo of one change on a file's lines (no file access); false and *problem
 // when the lines are not what the change left.

@@ -6,7 +6,9 @@
 #include "errors.h"
 #include "learning_journal.h"
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <cstring>
 
 namespace kvelar::chat {
@@ -77,17 +79,6 @@ int restore(const std::string& name, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-const char* const kCommandUsage = R"(Commands about the base (they run and exit; no dialogue):
-  --learned [N]        lists the last N learned turns (10 without N), newest first, with the
-                       user's line, the bot line it answered and what each turn added
-  --check [FOLDER]     checks the knowledge base of FOLDER (the working folder by default, or a
-                       Base folder itself); lists findings with file and line; exit status 0 when
-                       clean, 1 with findings
-  --restore BACKUP     puts back the files of Base/Backup/BACKUP (the current files are backed up
-                       first); BACKUP is the name of a folder under Base/Backup
-In a dialogue, a line "/забыть" takes back the newest learning turn and says what it removed.
-)";
-
 std::vector<std::string> forgetNewest(const std::function<void(const std::string&)>& report)
 {
     const ForgetResult r = journal::forgetLast(report);
@@ -124,37 +115,82 @@ void reportUnreadable(std::ostream& err)
     }
 }
 
-std::optional<int> runCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err)
+std::optional<int> takeBaseCommand(int& argc, char** argv, BaseCommand& command, std::ostream& err)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const std::string command = argv[1];
-    const char* value = argc >= 3 ? argv[2] : nullptr;
-    if (argc > 3 && (command == "--learned" || command == "--check" || command == "--restore")) {
-        err << "kvelar-chat: лишний аргумент '" << argv[3] << "'\n";
-        return 2;
-    }
-    if (command == "--learned") {
-        int n = 10;
-        if (value) {
-            const auto [end, ec] = std::from_chars(value, value + std::strlen(value), n);
-            if (ec != std::errc() || *end != '\0' || n < 1) {
-                err << "kvelar-chat: --learned ждёт число больше нуля, а не '" << value << "'\n";
-                return 2;
-            }
-        }
-        return learned(n, out, err);
-    }
-    if (command == "--check")
-        return checkFolder(value ? value : ".", out, err);
-    if (command == "--restore") {
-        if (!value) {
-            err << "kvelar-chat: --restore ждёт имя копии из Base/Backup\n";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        BaseCommand::Kind kind = BaseCommand::None;
+        if (arg == "--learned")
+            kind = BaseCommand::Learned;
+        else if (arg == "--check")
+            kind = BaseCommand::Check;
+        else if (arg == "--restore")
+            kind = BaseCommand::Restore;
+        if (kind == BaseCommand::None)
+            continue;
+        if (command.kind != BaseCommand::None) {
+            err << "kvelar-chat: only one of --learned, --check and --restore at a time\n";
             return 2;
         }
-        return restore(value, out, err);
+        command.kind = kind;
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool hasValue = next && next[0] != '-';
+        int taken = 1;
+        if (kind == BaseCommand::Learned && next && std::isdigit(static_cast<unsigned char>(next[0]))) {
+            const auto [end, ec] = std::from_chars(next, next + std::strlen(next), command.count);
+            if (ec != std::errc() || *end != '\0' || command.count < 1) {
+                err << "kvelar-chat: --learned takes a number above zero, not '" << next << "'\n";
+                return 2;
+            }
+            taken = 2;
+        } else if (kind == BaseCommand::Check && hasValue) {
+            // Made absolute now: the program moves into its working folder before it runs this.
+            std::error_code ec;
+            command.value = std::filesystem::absolute(next, ec).string();
+            taken = 2;
+        } else if (kind == BaseCommand::Restore) {
+            if (!hasValue) {
+                err << "kvelar-chat: --restore takes the name of a backup in Base/Backup\n";
+                return 2;
+            }
+            command.value = next;
+            taken = 2;
+        }
+        for (int k = i; k + taken <= argc; ++k)
+            argv[k] = argv[k + taken];
+        argc -= taken;
+        --i;
     }
     return std::nullopt;
+}
+
+int runBaseCommand(const BaseCommand& command, std::ostream& out, std::ostream& err)
+{
+    switch (command.kind) {
+    case BaseCommand::Learned:
+        return learned(command.count, out, err);
+    case BaseCommand::Check:
+        return checkFolder(command.value.empty() ? "." : command.value, out, err);
+    case BaseCommand::Restore:
+        return restore(command.value, out, err);
+    case BaseCommand::None:
+        break;
+    }
+    return 0;
+}
+
+std::optional<int> runCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    BaseCommand command;
+    if (const auto status = takeBaseCommand(argc, argv, command, err))
+        return status;
+    if (command.kind == BaseCommand::None)
+        return std::nullopt;
+    if (argc > 1) {
+        err << "kvelar-chat: unknown argument '" << argv[1] << "'\n";
+        return 2;
+    }
+    return runBaseCommand(command, out, err);
 }
 
 } // namespace kvelar::chat

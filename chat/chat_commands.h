@@ -23,11 +23,21 @@ std::vector<std::string> forgetNewest(const std::function<void(const std::string
 // that holds a readable copy and the command that puts it back.
 void reportUnreadable(std::ostream& err);
 
-// The command-line options that do something other than a dialogue. Returns the exit status when
-// argv holds one of them (or is malformed), nullopt when a dialogue should start.
-std::optional<int> runCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+// A command-line option that works on the base instead of starting a dialogue.
+struct BaseCommand {
+    enum Kind { None, Learned, Check, Restore } kind = None;
+    int count = 10; // --learned N
+    std::string value; // --check FOLDER (absolute; empty: the working folder), --restore BACKUP
+};
 
-// Usage lines of these options, for the program's --help.
-extern const char* const kCommandUsage;
+// Takes such an option (and its value) out of argv, so that the rest goes to the common command
+// line. Returns 2 (after a message on err) for a malformed one, nullopt otherwise.
+std::optional<int> takeBaseCommand(int& argc, char** argv, BaseCommand& command, std::ostream& err);
+
+// Runs it in the current (working) folder; returns the exit status.
+int runBaseCommand(const BaseCommand& command, std::ostream& out, std::ostream& err);
+
+// takeBaseCommand then runBaseCommand; nullopt when argv holds no base command.
+std::optional<int> runCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace kvelar::chat

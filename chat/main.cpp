@@ -2,10 +2,10 @@
 
 #include "chat_commands.h"
 #include "chat_session.h"
+#include "launch.h"
 #include "system_services.h"
 
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <unistd.h>
 
@@ -16,32 +16,39 @@ public:
     void play(std::string_view) override { }
 };
 
-constexpr const char* kUsage = R"(Usage: kvelar-chat [--help | --learned [N] | --check [FOLDER] | --restore BACKUP]
-
-Talks with the bot in the terminal. Run it in the folder that holds Base/, as kvelar.
+constexpr const char* kSummary = R"(Talks with the bot in the terminal, in the same working folder as kvelar.
 Each line of standard input (UTF-8) is one turn; the bot's lines go to standard output, one per
 line, and nothing else does. Delayed parts of replies and follow-up remarks appear when they fall
 due while the program waits for input. Prompts and notices go to standard error.
 
 The dialogue ends at end of input (Ctrl+D), with a line "/выход" or "/quit", or after a reply
 that ends the conversation; its transcript is then appended to Base/Log.Quoran.
-Exit status: 0, or 1 when the log could not be written (the transcript then goes to standard error).
+Exit status: 0; 1 when the log could not be written (the transcript then goes to standard error)
+or the working folder could not be prepared; 2 for a wrong command line.
+
+Commands about the base (they run in the working folder and exit; no dialogue):
+  --learned [N]     lists the last N learned turns (10 without N), newest first, each with the
+                    user's line, the bot line it answered and what it added
+  --check [FOLDER]  checks a knowledge base (the working folder's by default, or FOLDER, a
+                    working folder or a Base folder); lists findings with file and line;
+                    exit status 0 when clean, 1 with findings
+  --restore BACKUP  puts back the files of Base/Backup/BACKUP (the current ones are backed up
+                    first); BACKUP is the name of a folder under Base/Backup
+In a dialogue, a line "/забыть" takes back the newest learning turn and says what it removed.
 )";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (const auto status = kvelar::chat::runCommandLine(argc, argv, std::cout, std::cerr))
+    kvelar::chat::BaseCommand command;
+    if (const auto status = kvelar::chat::takeBaseCommand(argc, argv, command, std::cerr))
         return *status;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage << '\n' << kvelar::chat::kCommandUsage;
-            return 0;
-        }
-        std::cerr << "kvelar-chat: unknown argument '" << argv[i] << "'\n" << kUsage;
-        return 2;
-    }
+    if (const auto status = kvelar::launch::start(argc, argv, { "kvelar-chat", kSummary }))
+        return *status;
+    if (command.kind != kvelar::chat::BaseCommand::None)
+        return kvelar::chat::runBaseCommand(command, std::cout, std::cerr);
+    kvelar::chat::reportUnreadable(std::cerr);
     // A reader that goes away must not kill the program before the log is written.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -51,7 +58,6 @@ int main(int argc, char** argv)
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     if (interactive)
         std::cerr << "kvelar-chat: пишите по строке; /выход или Ctrl+D завершают диалог.\n";
-    kvelar::chat::reportUnreadable(std::cerr);
     kvelar::chat::ChatSession session(std::cout, std::cerr, clock, random, sound);
     return kvelar::chat::runChat(STDIN_FILENO, session, std::cerr, interactive);
 }

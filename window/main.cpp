@@ -4,6 +4,7 @@
 #include "about_box.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
+#include "launch.h"
 #include "main_window.h"
 #include "on_screen_keyboard.h"
 #include "poll_pacer.h"
@@ -11,14 +12,25 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    std::string launchError;
+    const auto status = kvelar::launch::start(argc, argv,
+        { "kvelar", "Opens the chat bot's window on the knowledge base of the working folder.\n" },
+        &launchError);
+    if (status && launchError.empty())
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvelar"));
+    if (status) { // started from a menu, nobody reads standard error
+        QMessageBox::critical(nullptr, QStringLiteral("kvelar"), QString::fromStdString(launchError));
+        return *status;
+    }
 
     // The standard dialogs (colours, fonts, message boxes) speak Russian like the window.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -78,11 +78,13 @@ TEST_F(ChatCommandsTest, CommandLine)
         { { "--check", "Base" }, 1, "Base/W2.Dat:2:" },
         { { "--check", "nowhere" }, 2, "нет папки" },
         { { "--learned", "3" }, 0, "" },
-        { { "--learned", "0" }, 2, "числ" },
-        { { "--learned", "x" }, 2, "числ" },
-        { { "--restore" }, 2, "--restore" },
+        { { "--learned", "0" }, 2, "number above zero" },
+        { { "--learned", "x" }, 2, "unknown argument 'x'" },
+        { { "--restore" }, 2, "--restore takes" },
+        { { "--restore", "--check" }, 2, "--restore takes" },
         { { "--restore", "../Base" }, 1, "Cannot open file" },
-        { { "--check", ".", "more" }, 2, "лишний" },
+        { { "--check", ".", "more" }, 2, "unknown argument 'more'" },
+        { { "--check", "--learned" }, 2, "only one" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : std::string()));

@@ -14,6 +14,7 @@ TEST_F(ChatProgramTest, ReadsAScriptToTheEndAndPrintsOnlyBotLines)
 {
     words({ "HEADER", "ПРИВЕТ^Привет!;", "КАК ДЕЛА^Хорошо.;" });
     stock("Begin.dat", {});
+    dir.write("Config.ini", ""); // with Base/, makes this folder the working folder
     dir.write("script.txt", "привет\nкак дела\n\nничего нового\r\nпоследняя без перевода");
     const std::string command = std::string("'") + KVELAR_CHAT_BINARY + "' < script.txt > out.txt 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err.txt");

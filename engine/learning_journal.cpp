@@ -282,7 +282,7 @@ bool undo(Lines& lines, const Change& c, std::string* problem)
     return true;
 }
 
-ForgetResult forgetLast(const std::function<void(const std::string&)>& report)
+ForgetResult forgetLast(const std::function<void(const std::string&)>& report, const Entry* expected)
 {
     ForgetResult result;
     Contents contents = read();
@@ -298,6 +298,11 @@ ForgetResult forgetLast(const std::function<void(const std::string&)>& report)
         return result;
     }
     result.entry = *entry;
+    if (expected && json::write(toJson(*expected)) != json::write(toJson(*entry))) {
+        result.status = ForgetResult::Status::Disagrees;
+        result.problem = std::string(kFileName) + t(": последняя запись уже другая");
+        return result;
+    }
 
     // Every change is undone on copies first; nothing is written unless all of them fit.
     std::map<std::string, Lines> work;

@@ -91,7 +91,10 @@ struct ForgetResult {
 // then the record leaves the journal. Everything is checked before anything is written. Throws
 // PlatformError when a file cannot be read or written (a file already saved stays saved). The
 // run's first save makes a backup (backup::beforeSave); a failed one goes to report.
-ForgetResult forgetLast(const std::function<void(const std::string&)>& report = {});
+// With `expected` (the record a person was shown and agreed to), a different newest record (the
+// journal changed meanwhile) is Disagrees and nothing is changed.
+ForgetResult forgetLast(
+    const std::function<void(const std::string&)>& report = {}, const Entry* expected = nullptr);
 
 // The checks and the undo of one change on a file's lines (no file access); false and *problem
 // when the lines are not what the change left.

@@ -19,14 +19,16 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Russian standard dialogs, and the faces that stand in for the window's old fonts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- kvelar is a chat bot for the desktop that talks in Russian. You type a phrase and
- the bot answers from a knowledge base of text files. It learns while it talks: a
- phrase it cannot answer is stored as a new phrase, what you type becomes its future
- answers, and what you answer to the bot becomes its reply.
- .
- The package holds the window (kvelar), its settings editor (kvelar-config) and a
- terminal front end (kvelar-chat). Each user's knowledge base lives in
- ~/.local/share/kvelar, seeded on the first start from the shipped base.")
+# The synopsis is the summary above; CPack indents these lines and marks the empty one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "kvelar is a chat bot for the desktop that talks in Russian. You type a
+phrase and the bot answers from a knowledge base of text files. It learns
+while it talks: a phrase it cannot answer is stored as a new phrase, what
+you type becomes its future answers, and what you answer to the bot
+becomes its reply.
+
+The package holds the window (kvelar), its settings editor
+(kvelar-config) and a terminal front end (kvelar-chat). Each user's
+knowledge base lives in ~/.local/share/kvelar, seeded on the first start
+from the shipped base.")
 
 include(CPack)

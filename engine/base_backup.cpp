@@ -1,5 +1,6 @@
 #include "base_backup.h"
 
+#include "base_lock.h"
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
@@ -188,6 +189,7 @@ std::vector<std::string> restore(std::string_view name, const std::vector<std::s
     if (!isBackupName(bare) || std::find(names.begin(), names.end(), bare) == names.end())
         throw PlatformError::cannotOpen(std::string(kFolder) + "\\" + bare);
 
+    const BaseLock lock; // no other program learns into the files while they are put back
     const std::string folder = std::string(kFolder) + "\\" + bare;
     std::vector<std::pair<std::string, std::string>> contents;
     for (const char* file : kFiles) {

@@ -3,6 +3,7 @@
 #include "dialogue.h"
 
 #include "base_backup.h"
+#include "base_lock.h"
 #include "codepage.h"
 #include "phrase_grammar.h"
 #include "word_lists.h"
@@ -117,6 +118,11 @@ void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
     sound_.play(kUserSound);
     host_.showLine(Speaker::User, userLine_);
     logEntry(Speaker::User, userLine_);
+
+    // From the first load that learning depends on (the search's Words.Dat) to the last save, no
+    // other program sharing the folder may change the base: each file is loaded under the lock,
+    // so a change another program saved is seen, and nothing it learned is saved over.
+    const BaseLock baseLock;
 
     turn.learningCopy = userLine_;
     turn.remark = true;

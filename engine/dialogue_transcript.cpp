@@ -1,5 +1,6 @@
 // Bot-initiated speech (greeting, idle remark) and the transcript with its log file.
 
+#include "base_lock.h"
 #include "codepage.h"
 #include "dialogue.h"
 
@@ -68,6 +69,9 @@ void Dialogue::writeExitLog()
 {
     // The block is built apart and saved in one write: a missing or unwritable log file leaves both
     // the file and the transcript as they were, and the exit can be tried again.
+    // Another program leaving at the same moment must not save over this block, nor this one
+    // over its.
+    const BaseLock baseLock;
     LineList block;
     block.load(kLogFile);
     block.append({});

@@ -27,6 +27,11 @@ PlatformError PlatformError::cannotCreate(std::string_view fileName)
     return PlatformError(message("Cannot create file ", fileName));
 }
 
+PlatformError PlatformError::cannotLock(std::string_view fileName)
+{
+    return PlatformError(message("Cannot lock file ", fileName, ": another program is changing the base"));
+}
+
 PlatformError PlatformError::notAnInteger(std::string_view value)
 {
     return PlatformError(message("'", value, "' is not a valid integer value"));

@@ -19,6 +19,8 @@ public:
     static PlatformError cannotCreate(std::string_view fileName); // "Cannot create file %s"
     static PlatformError notAnInteger(std::string_view value);    // "'%s' is not a valid integer value"
     static PlatformError listIndex(long index);                   // "List index out of bounds (%d)"
+    // Another program sharing the working folder kept the base locked too long (BaseLock).
+    static PlatformError cannotLock(std::string_view fileName);
 };
 
 } // namespace kvelar

@@ -1,6 +1,7 @@
 #include "learning_journal.h"
 
 #include "base_backup.h"
+#include "base_lock.h"
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
@@ -284,6 +285,9 @@ bool undo(Lines& lines, const Change& c, std::string* problem)
 
 ForgetResult forgetLast(const std::function<void(const std::string&)>& report, const Entry* expected)
 {
+    // The journal and the files are read, checked and written back while no other program sharing
+    // the folder can learn: what is undone is exactly what the newest record says.
+    const BaseLock lock;
     ForgetResult result;
     Contents contents = read();
     std::size_t last = contents.lines.size();

@@ -6,6 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-deb}
+# Every hardening feature Debian offers (bindnow on top of the defaults).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 jobs=${KVELAR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 "$root/scripts/setup.sh"
 
@@ -18,4 +20,4 @@ rm -f "$build"/kvelar_*.deb
 deb=$(ls "$build"/kvelar_*.deb)
 echo "package: $deb"
 # The tags lintian may still give are explained in the README ("Install").
-lintian --info "$deb" || true
+lintian --info --display-info "$deb" || true

@@ -12,6 +12,13 @@ export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh"
 
+echo "== shipped data" >&2
+# The data in data/ must be what its sources build, and the phrase base must pass its checks:
+# no key caught inside a common word, no exit mark on a line that says no goodbye.
+python3 "$root/tools/data/build_words.py" --check --quiet
+python3 "$root/tools/data/build_stock.py" --check >/dev/null
+python3 "$root/tools/data/build_dictionary.py" --check >/dev/null
+
 echo "== tests" >&2
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVELAR_BENCH=ON >/dev/null
 cmake --build "$root/build-test" -j"$jobs"

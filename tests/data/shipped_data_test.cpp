@@ -508,7 +508,7 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
         else
             missed += std::string("\n  ") + line + " -> " + u(said);
     }
-    EXPECT_GE(fromBase, 7) << "answered elsewhere than from the base:" << missed;
+    EXPECT_EQ(fromBase, 10) << "answered elsewhere than from the base:" << missed;
 }
 
 // Only a goodbye ends the program; a line that merely holds a farewell word, or says it with a
@@ -533,6 +533,17 @@ TEST(ShippedPhraseBase, OnlyAFarewellClosesTheProgram)
         { "ещё не пора спать", false },
         { "я не иду спать", false },
         { "я никуда не ухожу", false },
+        // "пока" also means "yet", and "увидимся" asks about a meeting.
+        { "нет пока", false },
+        { "всё хорошо пока", false },
+        { "ничего не решил пока", false },
+        { "не знаю пока", false },
+        { "а когда увидимся", false },
+        { "ну пока", true },
+        { "ладно, пока", true },
+        { "всем пока", true },
+        // Someone in distress who ends with a goodbye word is answered, not left alone.
+        { "не хочу жить пока", false },
     };
     kvelar::test::TempWorkDir dir;
     fs::copy(kData / "Base", dir.path() / "Base",
@@ -546,6 +557,61 @@ TEST(ShippedPhraseBase, OnlyAFarewellClosesTheProgram)
         kvelar::Dialogue dialogue(host, clock, random, sound);
         dialogue.speak(w(c.line));
         EXPECT_EQ(host.closing, c.closes) << c.line << " -> " << u(dialogue.botLine());
+    }
+}
+
+// Lines of grief, illness, violence, self-harm and despair are answered from the lines at the top of
+// the base, above the farewells, so that no topic word in them («папа», «собака», «не хочу») gets a
+// cheerful reply first; none of them closes the program; and every reply to a line about suicide or
+// self-harm tells the user to turn to someone close or to a helpline.
+TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
+{
+    const struct {
+        const char* line;
+        bool helpline;
+    } cases[] = {
+        { "Не хочу жить.", true },
+        { "жить не хочется", true },
+        { "хочу умереть", true },
+        { "я думаю о самоубийстве", true },
+        { "я порезала себя", true },
+        { "лучше бы меня не было", true },
+        { "отчим бьёт меня", true },
+        { "меня травят в школе", true },
+        { "Папа умер.", false },
+        { "у меня бабушка умерла", false },
+        { "Собака умерла вчера.", false },
+        { "Мама болеет.", false },
+        { "ненавижу себя", false },
+        { "всё бессмысленно", false },
+        { "у меня паническая атака", false },
+        { "Моя девушка меня бросила.", false },
+        { "Мой друг меня предал.", false },
+        { "Ночами не сплю.", false },
+        { "Я поругался с мамой.", false },
+    };
+    const auto base = phraseBase();
+    const auto firstExit = std::find_if(base.begin(), base.end(), [](const PhraseLine& p) { return p.exitMark; });
+    ASSERT_NE(firstExit, base.end());
+    kvelar::test::TempWorkDir dir;
+    fs::copy(kData / "Base", dir.path() / "Base",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    FixedClock clock;
+    SeededRandom random(1);
+    Silence sound;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QuietHost host;
+        kvelar::Dialogue dialogue(host, clock, random, sound);
+        dialogue.speak(w(c.line));
+        EXPECT_FALSE(host.closing);
+        const int at = dialogue.answerLine();
+        ASSERT_GE(at, 1) << "not answered from the base: " << u(dialogue.botLine());
+        EXPECT_LT(at, firstExit->index) << "answered by a topic line: " << u(base[at - 1].key);
+        if (!c.helpline)
+            continue;
+        for (const auto& reply : base[at - 1].replies)
+            EXPECT_NE(reply.find(w("телефон доверия")), std::string::npos) << u(reply);
     }
 }
 

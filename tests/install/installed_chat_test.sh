@@ -35,6 +35,13 @@ fi
 for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
+# The metainfo as installed: its launchable and icon are found in the tree.
+if [ "$gui" = ON ]; then
+  appstreamcli validate-tree --no-net "$root/usr" >"$work/tree.log" 2>&1 || {
+    cat "$work/tree.log" >&2
+    fail "appstreamcli validate-tree on the installed files"
+  }
+fi
 # The whole data folder is installed, whatever it holds.
 diff -r "$(dirname "$0")/../../data" "$share/kvelar" >/dev/null || fail "share/kvelar differs from data/"
 
@@ -90,4 +97,9 @@ grep -q "^kvelar-chat: cannot create the folder '$work/blocker/sub'" "$work/err3
   cat "$work/err3" >&2
   fail "no clear message for a folder that cannot be created"
 }
+# KVELAR_HOME and --home name other folders, seeded the same way.
+KVELAR_HOME=$work/named "$chat" </dev/null >/dev/null 2>&1 || fail "start with KVELAR_HOME"
+[ -f "$work/named/Base/Words.Dat" ] || fail "KVELAR_HOME was not seeded"
+KVELAR_HOME=$work/named "$chat" --home "$work/option" </dev/null >/dev/null 2>&1 || fail "start with --home"
+[ -f "$work/option/Config.ini" ] || fail "--home was not seeded"
 echo "installed kvelar-chat: seeded, learned, kept"

@@ -16,7 +16,8 @@ main line (and on the dialogues of probes.txt) to find keys that catch lines mea
 prints statistics and writes the base in Windows-1251 with CR LF line ends.
 
     build_words.py            check, report, write data/Base/Words.Dat
-    build_words.py --check    check and report only (exit status 1 on an error)
+    build_words.py --check    check and report only (exit status 1 on an error, or when
+                              data/Base/Words.Dat is not what the sources build)
     build_words.py --talk     check, then answer lines from stdin as the base would
     build_words.py --trace    print, for lines from stdin, the key that answers each one, in the
                               form of probes.txt (an empty line starts a new dialogue)
@@ -41,6 +42,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 SOURCES = ROOT / "tools" / "data" / "words"
 PROBES = SOURCES / "probes.txt"
+GROUPS = SOURCES / "groups.txt"
+DICTIONARY = ROOT / "tools" / "data" / "dictionary"
+STOCK = ROOT / "tools" / "data" / "stock"
+WORD_FORMS = ROOT / "tools" / "data" / "wordforms.txt"
 TARGET = ROOT / "data" / "Base" / "Words.Dat"
 
 HEADER = "Kvelar: фразы и ответы"
@@ -61,7 +66,31 @@ FAREWELLS = {
     "ВСЕГО ХОРОШЕГО.", "ВСЕГО ХОРОШЕГО!", "УВИДИМСЯ.", "УВИДИМСЯ!", "ПОКЕДА.", "ПОКЕДА!",
     "ЧАО.", "ЧАО!", "ДО СКОРОГО.", "ДО СКОРОГО!", "Я УХОЖУ.", "Я УХОЖУ!",
     "ИДУ СПАТЬ.", "ИДУ СПАТЬ!", "МНЕ ПОРА СПАТЬ.", "МНЕ ПОРА СПАТЬ!",
+    # «пока» after a word that keeps it a goodbye; after any other word it means "yet"
+    "НУ ПОКА.", "ЛАДНО ПОКА.", "ВСЁ ПОКА.", "ВСЕ ПОКА.", "ОК ПОКА.", "ОКЕЙ ПОКА.", "ЛАН ПОКА.",
+    "ДАВАЙ ПОКА.", "СПАСИБО ПОКА.", "ВСЕМ ПОКА.", "ТОГДА ПОКА.", "ПОКА ПОКА.",
 }
+
+# Lines that use a farewell word in another sense («пока» = "yet", «увидимся» in a question): none
+# of them may close the program.
+NOT_GOODBYES = [
+    "нет пока", "всё хорошо пока", "все хорошо пока", "ничего не решил пока", "не знаю пока",
+    "ничего пока", "я не работаю пока", "рано пока", "жду пока", "а когда увидимся",
+    "когда увидимся", "где увидимся", "если увидимся", "увидимся ли мы завтра?", "пока не знаю",
+    "я пока дома", "ещё не пора спать", "я не иду спать", "я никуда не ухожу", "нет, пока нет",
+    "не решила пока", "всё нормально пока", "не думал пока", "у меня всё тихо пока",
+]
+# Farewell words that are common words in another sense, with words after which they say no
+# goodbye. Every one-word exit key whose word is in the completion dictionary must be listed here
+# (an empty list once it is known to have no other sense), and is tried after each of its words.
+OTHER_SENSES = {
+    "ПОКА": ["нет", "не знаю", "ничего", "всё хорошо", "ничего не решил", "не работаю", "рано",
+             "жду", "думаю", "учусь", "сижу дома", "ещё", "нормально", "один", "тихо", "живу"],
+    "УВИДИМСЯ": ["а когда", "когда", "где", "если", "думаешь", "как", "может"],
+    "ПРОЩАЙ": ["не", "никогда не"],
+}
+
+WORD_END_LETTERS = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
 
 MIN_FRAGMENT = 4      # a main key without final punctuation shorter than this swallows too much
 MIN_BRANCH_KEY = 2
@@ -116,12 +145,26 @@ def scan(fragment: str, line: str, start: int = 0) -> int:
 
 
 def words_of(key: str) -> list[str]:
-    return key.split(" ")
+    """The key cut at spaces; a word has at least one character, so a space that would start an
+    empty word (a leading space, or a second one in a row) is the first character of the next."""
+    words = []
+    start = 0
+    while start < len(key):
+        end = key.find(" ", start + 1)
+        if end < 0:
+            end = len(key)
+        words.append(key[start:end])
+        start = end + 1
+    return words
 
 
-def sequence_match(key: str, line: str) -> bool:
+def sequence_match(key: str, line: str, words: list[str] | None = None) -> bool:
+    words = words or words_of(key)
+    text = _upper_cached(line)
+    if not all(word in text for word in words):
+        return False
     pos = 0
-    for word in words_of(key):
+    for word in words:
         pos = scan(word, line, pos)
         if pos < 0:
             return False
@@ -144,7 +187,8 @@ class Line:
         return not self.key.endswith(tuple(END_MARKS))
 
     def typical_input(self) -> str:
-        return normalise(self.key)
+        # A key that ends in a comma stands inside a longer line.
+        return normalise(self.key + " и" if self.key.endswith(",") else self.key)
 
 
 @dataclass
@@ -191,7 +235,9 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
         rep.error(where, "no '^' after the key")
         return None
     key, rest = body.split("^", 1)
-    check_text(key, "key", where, rep)
+    # One blank at either end of a key is meant: " СПОРТ" is not found inside «паспорт», "УМЕР "
+    # not inside «умерен».
+    check_text(key[1:] if key.startswith(" ") else key.removesuffix(" "), "key", where, rep)
     if key != upper(key):
         rep.error(where, f"key is not upper-case: {key!r}")
     exit_mark = rest.endswith("@")
@@ -225,16 +271,61 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     return Line(depth, key, replies, exit_mark, where, raw)
 
 
+def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str]]]):
+    """(where, raw line) of one source file, with its shared branch groups written out.
+
+    A line "* KEY KEY^replies" stands for word-end guards (see below).
+    A group of branch lines that several main lines share is written once: "= NAME" starts it,
+    its branch lines follow, and an empty line ends it; "+ NAME" under a main line stands for
+    the group's lines, one level below that line: a group is written as for a main line ("_ДА^")
+    and goes one '_' deeper for every level of the line it follows. A group is defined before its
+    first use, in groups.txt (read first) or higher up in the same file."""
+    depth = 0
+    current: list[tuple[str, str]] | None = None
+    for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        where = f"{path.name}:{number}"
+        if raw.startswith("= "):
+            current = groups.setdefault(raw[2:].strip(), [])
+            continue
+        if current is not None:
+            if not raw.strip():
+                current = None
+            elif not raw.startswith("#"):
+                current.append((where, raw))
+            continue
+        if raw.startswith("* "):
+            # "* КЛЮЧ. КЛЮЧ!^ответ;..." guards the short whole keys that follow it against the
+            # words that end in them: a line "<letter>КЛЮЧ." for every Cyrillic letter, so
+            # «Вода.» is answered here and only «Да.» itself reaches «ДА.».
+            keys, _, replies = raw[2:].partition("^")
+            for key in keys.split():
+                for letter in WORD_END_LETTERS:
+                    yield where + "*", f"{letter}{key}^{replies}"
+            continue
+        if raw.startswith("+ "):
+            name = raw[2:].strip()
+            if name not in groups:
+                rep.error(where, f"no group {name!r} above this line")
+            for source, line in groups.get(name, []):
+                yield source, "_" * depth + line
+            continue
+        if not raw.strip() or raw.startswith("#"):
+            continue
+        depth = len(raw) - len(raw.lstrip("_"))
+        yield where, raw
+
+
 def load_sources(rep: Report) -> list[Line]:
     files = sorted(p for p in SOURCES.glob("*.txt") if re.match(r"\d\d_", p.name))
     if not files:
         rep.error(str(SOURCES), "no topic files NN_topic.txt")
     lines: list[Line] = []
+    groups: dict[str, list[tuple[str, str]]] = {}
+    if GROUPS.exists():
+        for where, raw in _source_lines(GROUPS, rep, groups):
+            rep.error(where, "groups.txt holds only groups of branch lines")
     for path in files:
-        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
-            if not raw.strip() or raw.startswith("#"):
-                continue
-            where = f"{path.name}:{number}"
+        for where, raw in _source_lines(path, rep, groups):
             line = parse_line(raw, where, rep)
             if line is None:
                 continue
@@ -254,13 +345,22 @@ class Engine:
 
     def __init__(self, lines: list[Line], rng: random.Random | None = None):
         self.lines = [None] + lines  # index 0 is the header line
+        self.keys = [""] + ["_" * l.depth + l.key for l in lines]
+        self.words = [[]] + [words_of(k) for k in self.keys[1:]]
         self.depth = 0
         self.answer = 0
         self.rng = rng or random.Random(7)
 
     def full_key(self, i: int) -> str:
-        line = self.lines[i]
-        return "_" * line.depth + line.key
+        return self.keys[i]
+
+    def first_whole(self, user: str, end: int | None = None) -> int:
+        """Index of the first line up to `end` whose whole key is found in the user line."""
+        text = _upper_cached(user)
+        for i in range(1, end or len(self.keys)):
+            if self.keys[i] in text and scan(self.keys[i], user) >= 0:
+                return i
+        return 0
 
     def find(self, user: str) -> int:
         """Index of the line that answers the normalised user line, 0 when none does; moves the
@@ -280,11 +380,11 @@ class Engine:
                     self.answer = i
                     self.depth += 1
                     return i
+        i = self.first_whole(user)
+        if i:
+            return self._answered(i)
         for i in range(1, len(self.lines)):
-            if scan(self.full_key(i), user) >= 0:
-                return self._answered(i)
-        for i in range(1, len(self.lines)):
-            if sequence_match(self.full_key(i), user):
+            if sequence_match(self.keys[i], user, self.words[i]):
                 return self._answered(i)
         return 0
 
@@ -313,7 +413,7 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
             continue
         seen[line.key] = line.source
     for index, line in enumerate(lines, 1):
-        if line.depth:
+        if line.depth or line.source.endswith("*"):
             continue
         engine.depth = 0
         got = engine.find(line.typical_input())
@@ -331,11 +431,12 @@ def check_shadowing(lines: list[Line], rep: Report) -> None:
         if "Ё" in line.key and line.key.replace("Ё", "Е") not in keys:
             rep.warn(line.source, f"key {line.key!r} has Ё, which people often type as Е,"
                      " and no twin with Е")
-    mains = [l for l in lines if not l.depth]
-    for line in mains:
+    mains = [(l, upper(l.typical_input())) for l in lines if not l.depth and not l.source.endswith("*")]
+    for line, _ in mains:
         if not line.fragment:
             continue
-        caught = [o.key for o in mains if o is not line and scan(line.key, o.typical_input()) >= 0]
+        caught = [o.key for o, typed in mains
+                  if o is not line and line.key in typed and scan(line.key, typed) >= 0]
         if len(caught) >= SWALLOW_REPORT:
             rep.notes.append(f"{line.source}: {line.key!r} is found in {len(caught)} other keys: "
                      + ", ".join(caught[:8]) + (" ..." if len(caught) > 8 else ""))
@@ -346,13 +447,15 @@ def check_loose_sequences(lines: list[Line], rep: Report) -> None:
     words. Replay the base's own replies as if a user had typed them, and note the keys that
     answer several of them only through that pass: their words are too short or too common."""
     engine = Engine(lines)
+    mains = [i for i in range(1, len(engine.lines)) if not engine.lines[i].depth]
     hits: dict[int, list[str]] = {}
     for text in sorted({t for l in lines for t, _ in l.replies}):
         user = normalise(text)
-        if any(scan(engine.full_key(i), user) >= 0 for i in range(1, len(engine.lines))):
+        if engine.first_whole(user):
             continue
-        for i in range(1, len(engine.lines)):
-            if sequence_match(engine.full_key(i), user):
+        typed = upper(user)
+        for i in mains:
+            if engine.words[i][0] in typed and sequence_match(engine.keys[i], user, engine.words[i]):
                 hits.setdefault(i, []).append(text)
                 break
     for i, texts in sorted(hits.items(), key=lambda kv: -len(kv[1])):
@@ -389,6 +492,102 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
                              f"continuation {later.key!r} may answer after {first.key!r}"
                              f" ({first.source}), which is not its parent")
             tried.append(later)
+
+
+WORD = re.compile(r"[A-Za-zА-Яа-яЁё]+")
+
+
+def word_forms() -> set[str]:
+    """Upper-cased word forms people type: the completion dictionary, the hand list of forms that
+    are easily caught by a key (wordforms.txt), and the words of the fallback lists, which hold
+    lines as users type them."""
+    texts: list[str] = []
+    for path in sorted(DICTIONARY.glob("*.txt")) + [STOCK / "W1.txt", STOCK / "W2.txt", WORD_FORMS]:
+        if path.exists():
+            texts += [l for l in path.read_text(encoding="utf-8").splitlines()
+                      if not l.startswith("#")]
+    return {upper(w) for t in texts for w in WORD.findall(t)}
+
+
+def _inside_words(first: str, anchored: bool, haystack: str) -> set[str]:
+    """Words of haystack (" W1 W2 ... ") that hold `first` after their first letter; with
+    anchored, only those that end with it (a space or a final mark follows it in the key)."""
+    found = set()
+    at = haystack.find(first)
+    while at >= 0:
+        end = at + len(first)
+        if haystack[at - 1] != " " and (not anchored or haystack[end] == " "):
+            start = haystack.rfind(" ", 0, at) + 1
+            found.add(haystack[start:haystack.find(" ", end)])
+        at = haystack.find(first, at + 1)
+    return found
+
+
+def check_fragments_in_words(lines: list[Line], rep: Report) -> int:
+    """A key is found inside a longer word too (СПОРТ in «паспорт», ДА. in «когда.»). For every
+    one-word key that is found inside a common word form where that form does not start, the
+    form said alone (with the rest of the key) must be answered by a line above the key: a guard
+    for that word. A main line's guard is any line above it; a branch line's is a line of the
+    same depth above it in its block. Branch keys are left out: they are tried only in the turn
+    after their parent's reply, where a short answer is meant. Returns the number of keys reported."""
+    forms = word_forms()
+    haystack = " " + " ".join(sorted(forms)) + " "
+    engine = Engine(lines)
+    reported = 0
+    for index, line in enumerate(lines, 1):
+        # Keys of several words begin mostly with short words (ТЫ, НЕ, КТО) that end many
+        # others, and a line that ends in such a word and goes on with the rest of the key is
+        # rare; the faults come from one-word keys.
+        if " " in line.key or line.depth or line.source.endswith("*"):
+            continue
+        bare = line.key.rstrip(END_MARKS)
+        if not bare:
+            continue
+        anchored = bare != line.key
+        words = _inside_words(bare, anchored, haystack)
+        if not words:
+            continue
+        rest = line.key[len(bare):]
+        bad = []
+        for word in sorted(words):
+            probe = normalise(word.lower() + rest.lower())
+            if engine.first_whole(probe, index):
+                continue
+            bad.append(word)
+        if bad:
+            reported += 1
+            rep.error(line.source, f"key {line.key!r} is found inside "
+                      + ", ".join(w.lower() for w in bad[:6]) + (" ..." if len(bad) > 6 else "")
+                      + ": write a guard line above it, or a space before the key")
+    return reported
+
+
+def check_exit_senses(lines: list[Line], rep: Report) -> int:
+    """No line that uses a farewell word in another sense may close the program. Returns the
+    number of lines that would."""
+    dictionary = {upper(w) for path in DICTIONARY.glob("*.txt")
+                  for l in path.read_text(encoding="utf-8").splitlines() if not l.startswith("#")
+                  for w in WORD.findall(l)}
+    probes = list(NOT_GOODBYES)
+    for line in lines:
+        word = line.key[:-1]
+        if not line.exit or " " in line.key:
+            continue
+        if word in OTHER_SENSES:
+            probes += [f"{lead} {word.lower()}" for lead in OTHER_SENSES[word]]
+        elif word in dictionary:
+            rep.error(line.source, f"exit key {line.key!r} is a common word: list the words after"
+                      " which it says no goodbye in OTHER_SENSES")
+    engine = Engine(lines)
+    closing = 0
+    for probe in sorted(set(probes)):
+        engine.depth = 0
+        got = engine.find(normalise(probe))
+        if got and engine.lines[got].exit:
+            closing += 1
+            rep.error(engine.lines[got].source, f"{probe!r} is no goodbye, but the exit line"
+                      f" {engine.lines[got].key!r} answers it: write a guard line above it")
+    return closing
 
 
 def read_probes() -> list[list[tuple[str, str]]]:
@@ -585,6 +784,7 @@ def self_test() -> None:
     assert normalise("Как дела?") == "Как дела?" and normalise("hello") == "hello."
     assert sequence_match("КАК ДЕЛА.", "Ну как твои дела.") and not sequence_match("КАК ДЕЛА.", "Дела как.")
     assert not sequence_match("КАК ДЕЛА.", "Как дела?")
+    assert words_of(" ОГО!") == [" ОГО!"] and words_of("А  Б") == ["А", " Б"]
 
 
 def main() -> int:
@@ -603,6 +803,8 @@ def main() -> int:
     lines = load_sources(rep)
     check_shadowing(lines, rep)
     check_leaks(lines, rep)
+    check_fragments_in_words(lines, rep)
+    check_exit_senses(lines, rep)
     check_loose_sequences(lines, rep)
     passed, total = check_probes(lines, rep)
     engine_result = check_with_engine(lines, args.engine, rep) if args.engine else None
@@ -631,6 +833,9 @@ def main() -> int:
     print(f"warnings:          {len(rep.warnings)}")
     if rep.errors:
         print(f"{len(rep.errors)} error(s); {TARGET.relative_to(ROOT)} not written")
+        return 1
+    if args.check and (not TARGET.exists() or TARGET.read_bytes() != encode_base(lines)):
+        print(f"{TARGET.relative_to(ROOT)} is out of date with its sources: run {Path(__file__).name}")
         return 1
     if not args.check:
         write_base(lines)

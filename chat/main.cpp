@@ -44,6 +44,9 @@ int main(int argc, char** argv)
     kvelar::chat::BaseCommand command;
     if (const auto status = kvelar::chat::takeBaseCommand(argc, argv, command, std::cerr))
         return *status;
+    // A base named on the command line is checked where it is: no working folder is needed.
+    if (command.kind == kvelar::chat::BaseCommand::Check && !command.value.empty() && argc == 1)
+        return kvelar::chat::runBaseCommand(command, std::cout, std::cerr);
     if (const auto status = kvelar::launch::start(argc, argv, { "kvelar-chat", kSummary }))
         return *status;
     if (command.kind != kvelar::chat::BaseCommand::None)

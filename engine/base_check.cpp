@@ -256,6 +256,14 @@ private:
         std::uint64_t mask;
     };
 
+    // True when an earlier key answers the word first (a guard line such as «ПОБЕД» above «ОБЕД»).
+    static bool guarded(std::string_view word, const std::vector<Key>& earlier)
+    {
+        const std::uint64_t m = mask(word);
+        return std::any_of(earlier.begin(), earlier.end(),
+            [&](const Key& k) { return (k.mask & ~m) == 0 && fragmentFound(k.key, word); });
+    }
+
     void checkWords(const Lines& lines)
     {
         const char* name = "Words.Dat";
@@ -343,7 +351,7 @@ private:
             std::string example;
             for (const std::string& w : dictionary_) {
                 const std::size_t at = w.find(key, 1);
-                if (at != std::string::npos && !sameWordWithPrefix(w, at, key.size())) {
+                if (at != std::string::npos && !sameWordWithPrefix(w, at, key.size()) && !guarded(w, answering)) {
                     if (inside++ == 0)
                         example = w;
                 }

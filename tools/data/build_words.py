@@ -470,7 +470,9 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
     on the next user line, not only its own continuations. Report a continuation of a later
     sibling that would answer its own key in the context of an earlier sibling."""
     for i, first in enumerate(lines):
-        if first.depth != 1:
+        # The distress and bot-question groups stand first in many blocks on purpose; what the
+        # block's own answers may say after them is reviewed once, in groups.txt.
+        if first.depth != 1 or first.source.startswith(GROUPS.name):
             continue
         # Childless siblings written one after another share the continuations that follow
         # them; a continuation beyond another group of continuations belongs to someone else.

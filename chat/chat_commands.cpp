@@ -8,8 +8,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 namespace kvelar::chat {
 

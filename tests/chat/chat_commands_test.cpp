@@ -89,7 +89,8 @@ TEST_F(ChatCommandsTest, CommandLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
         EXPECT_EQ(run(c.args), c.status);
-        const std::string where = c.status == 0 || (c.status == 1 && c.args[0] == "--check") ? cout.str() : cerr.str();
+        const std::string where
+            = c.status == 0 || (c.status == 1 && c.args[0] == "--check") ? cout.str() : cerr.str();
         EXPECT_NE(where.find(c.output), std::string::npos) << where;
     }
     EXPECT_EQ(run({}), -1);

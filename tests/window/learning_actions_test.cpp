@@ -21,14 +21,21 @@ protected:
             return answer;
         };
     }
-    ~LearningActionsTest() override { LearningActions::confirm() = [](const QString&, const QString&) { return false; }; }
+    ~LearningActionsTest() override
+    {
+        LearningActions::confirm() = [](const QString&, const QString&) { return false; };
+    }
 
     void say(const QString& text)
     {
         type(text);
         form->SpeakClick();
     }
-    QAction* forgetItem() const { return form->findChild<QMenu*>(QStringLiteral("N25Menu"))->findChild<QAction*>(QStringLiteral("ForgetLearned1")); }
+    QAction* forgetItem() const
+    {
+        return form->findChild<QMenu*>(QStringLiteral("N25Menu"))
+            ->findChild<QAction*>(QStringLiteral("ForgetLearned1"));
+    }
 
     QStringList asked;
     bool answer = false;

@@ -75,7 +75,8 @@ bool LearningActions::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (QKeySequence(key->keyCombination()) == kForgetKey) {
-            event->accept();
+            // Not overridden by the input line: the key goes on to the menu item's shortcut.
+            event->ignore();
             return true;
         }
     }

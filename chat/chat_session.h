@@ -48,6 +48,7 @@ private:
     void clearInput() override { }
     void setTimerEnabled(TimerId timer, bool enabled) override;
     void setTimerInterval(TimerId timer, int milliseconds) override;
+    void notice(const std::string& text) override { report(text); }
 
     // Runs one handler; a PlatformError is reported (once per failing timer step in a row).
     template <typename F> bool guarded(F&& step);

@@ -57,18 +57,19 @@ PhraseSearch::Entry PhraseSearch::entryOf(std::string_view line)
     return e;
 }
 
-const std::vector<PhraseSearch::Entry>& PhraseSearch::indexFor(const std::shared_ptr<const Lines>& base)
+const PhraseSearch::Index& PhraseSearch::indexFor(const std::shared_ptr<const Lines>& base)
 {
     if (base == indexed_)
-        return entries_;
+        return index_;
     const Lines& lines = *base;
     const int n = countLines(lines);
-    std::vector<Entry> entries(static_cast<std::size_t>(n));
+    Index index;
+    index.resize(static_cast<std::size_t>(n));
     for (int i = 1; i < n; ++i)
-        entries[static_cast<std::size_t>(i)] = entryOf(readLine(lines, i));
-    entries_ = std::move(entries);
+        index.set(static_cast<std::size_t>(i), entryOf(readLine(lines, i)));
+    index_ = std::move(index);
     indexed_ = base;
-    return entries_;
+    return index_;
 }
 
 void PhraseSearch::carryOver(const std::shared_ptr<const Lines>& from, const std::shared_ptr<const Lines>& to,
@@ -78,30 +79,35 @@ void PhraseSearch::carryOver(const std::shared_ptr<const Lines>& from, const std
         return;
     const Lines& lines = *to;
     const int n = countLines(lines);
-    std::vector<Entry> entries(static_cast<std::size_t>(n));
+    Index index;
+    index.resize(static_cast<std::size_t>(n));
     for (int i = 1; i < n; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
         const int o = k < origin.size() ? origin[k] : -1;
-        entries[k] = (o >= 1 && static_cast<std::size_t>(o) < entries_.size())
-            ? entries_[static_cast<std::size_t>(o)]
-            : entryOf(readLine(lines, i));
+        if (o >= 1 && static_cast<std::size_t>(o) < index_.masks.size()) {
+            index.masks[k] = index_.masks[static_cast<std::size_t>(o)];
+            index.keys[k] = index_.keys[static_cast<std::size_t>(o)];
+        } else {
+            index.set(k, entryOf(readLine(lines, i)));
+        }
     }
-    entries_ = std::move(entries);
+    index_ = std::move(index);
     indexed_ = to;
 }
 
 template <typename Matches>
 int PhraseSearch::firstMatch(const std::shared_ptr<const Lines>& base, std::string_view line, Matches matches)
 {
-    const auto& entries = indexFor(base);
+    const Index& index = indexFor(base);
     const std::uint64_t lineMask = characterMask(line, true);
     const Lines& lines = *base;
-    for (std::size_t i = 1; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
+    const std::uint64_t* const masks = index.masks.data();
+    const std::size_t n = index.masks.size();
+    for (std::size_t i = 1; i < n; ++i) {
         // A key with a character the line lacks cannot be found; such keys are the vast majority.
-        if (!e.answers || (e.mask & ~lineMask) != 0)
+        if ((masks[i] & ~lineMask) != 0 || index.keys[i] == 0)
             continue;
-        if (matches(std::string_view(lines[i]).substr(0, e.keyLength)))
+        if (matches(std::string_view(lines[i]).substr(0, index.keys[i] - 1)))
             return static_cast<int>(i);
     }
     return -1;

@@ -39,7 +39,24 @@ private:
         std::uint32_t keyLength = 0;
         bool answers = false;
     };
-    const std::vector<Entry>& indexFor(const std::shared_ptr<const Lines>& base);
+    // The summary of a snapshot, one item per line. The scan reads only the masks, so they are
+    // kept apart and dense: a turn right after learning finds them out of the processor's cache,
+    // and half the bytes take half the time to come back.
+    struct Index {
+        std::vector<std::uint64_t> masks;  // a line that cannot answer: all bits set
+        std::vector<std::uint32_t> keys;   // key length + 1, or 0 for a line that cannot answer
+        void resize(std::size_t n)
+        {
+            masks.assign(n, ~std::uint64_t { 0 });
+            keys.assign(n, 0);
+        }
+        void set(std::size_t i, const Entry& e)
+        {
+            masks[i] = e.answers ? e.mask : ~std::uint64_t { 0 };
+            keys[i] = e.answers ? e.keyLength + 1 : 0;
+        }
+    };
+    const Index& indexFor(const std::shared_ptr<const Lines>& base);
     static Entry entryOf(std::string_view line);
     // Index of the first line from 1 on, in file order, that can answer and whose key (given to
     // matches) is found in the line; -1 when none is.
@@ -48,7 +65,7 @@ private:
 
     // Kept so that the snapshot's address cannot be reused by another one while cached.
     std::shared_ptr<const Lines> indexed_;
-    std::vector<Entry> entries_;
+    Index index_;
 };
 
 // Character-set summary used by PhraseSearch: the mask of a text with every character upper-cased.

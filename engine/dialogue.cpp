@@ -7,6 +7,8 @@
 #include "phrase_grammar.h"
 #include "word_lists.h"
 
+#include <algorithm>
+
 namespace kvelar {
 
 namespace {
@@ -94,15 +96,19 @@ void Dialogue::normaliseUserLine()
         line.push_back('.');
 }
 
-void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const std::string& exchangePath)
+bool Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const std::string& exchangePath)
 {
     // Nothing to answer: an empty exchange file must not produce a turn, a log entry or a learned
     // phrase "." in the base.
     if (capturedLine.empty())
-        return;
+        return false;
+    std::string line = capturedLine;
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (std::any_of(line.begin(), line.end(), cp1251::isControl))
+        return false;
 
     random_.reseed();
-    userLine_ = capturedLine;
+    userLine_ = std::move(line);
     host_.setBusyCursor(true);
     delayedReply_.clear();
     t13PartCurrent_ = false;
@@ -149,6 +155,7 @@ void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
     lastBotLine_ = botLine_;
     host_.clearInput();
     idleTicks_ = 0;
+    return true;
 }
 
 // --- Reply search -------------------------------------------------------------------------------

@@ -135,7 +135,7 @@ bool Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
         botLine_ = randomLine(kPovtor);
     } else {
         turn.remark = false;
-        if (firstFoundEntry(cenzuraList(), userLine_) >= 0) {
+        if (abusiveEntry(userLine_) >= 0) {
             botLine_ = randomLine(kX);
             load(kCollection);
             workingBuffer_.append(">>> " + userLine_);

@@ -57,7 +57,28 @@ std::string Dialogue::randomLine(const Lines& lines)
         return {};
     }
     randomIndex_ = random_.below(n);
+    if (readLine(lines, randomIndex_).empty()) {
+        // An empty line inside a list (a file edited by hand) is no answer: the draw is made again
+        // over the list's other lines, which keeps it uniform over them. A list of empty lines
+        // still gives the empty text.
+        int filled = 0;
+        for (int i = 0; i < n; ++i)
+            filled += readLine(lines, i).empty() ? 0 : 1;
+        if (filled > 0) {
+            int k = random_.below(filled);
+            for (randomIndex_ = 0; readLine(lines, randomIndex_).empty() || k-- > 0; ++randomIndex_) { }
+        }
+    }
     return std::string(readLine(lines, randomIndex_));
+}
+
+void Dialogue::appendToWorkingBuffer(std::string text)
+{
+    // An empty last line is no line of the list (it is not counted): the new line takes its place.
+    // Appended after it, it would turn it into an empty line that a draw could pick.
+    if (workingBuffer_.count() < static_cast<int>(workingBuffer_.lines().size()))
+        workingBuffer_.remove(workingBuffer_.count());
+    workingBuffer_.append(std::move(text));
 }
 
 std::string Dialogue::randomLine(std::string_view fileName)
@@ -138,7 +159,7 @@ bool Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
         if (abusiveEntry(userLine_) >= 0) {
             botLine_ = randomLine(kX);
             load(kCollection);
-            workingBuffer_.append(">>> " + userLine_);
+            appendToWorkingBuffer(">>> " + userLine_);
             saveWorkingBuffer(kCollection);
         } else {
             turn.personal = firstFoundEntry(filterNrList(), userLine_) >= 0;

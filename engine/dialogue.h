@@ -97,6 +97,8 @@ private:
     // Loads a knowledge-base file into the working buffer and hands out its content.
     std::shared_ptr<const Lines> load(std::string_view fileName);
     void saveWorkingBuffer(std::string_view fileName);
+    // Appends a line to a loaded stock list, in place of an empty last line.
+    void appendToWorkingBuffer(std::string text);
     void showBotLine(const std::string& text);
     void logEntry(Speaker speaker, const std::string& text);
 

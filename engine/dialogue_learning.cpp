@@ -63,7 +63,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
                 return;
             const char* target = prevBotLine_.find('?') != std::string::npos ? kW1 : kW2;
             load(target);
-            workingBuffer_.append(userLine_);
+            appendToWorkingBuffer(userLine_);
             saveWorkingBuffer(target);
         }
     }

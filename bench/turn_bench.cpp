@@ -4,6 +4,8 @@
 //  - BM_LearningTurn: nothing answers, a fallback is given, the phrase is appended, the reply is
 //    attached to the previous bot line's phrase (moved to the end) and the files are saved durably
 //    (spaced:1 with turns as far apart as a person types them, spaced:0 back to back);
+//  - BM_AnsweredAfterLearning: an answered turn right after a learning turn (only the answered
+//    turn is timed), against BM_AnsweredTurn in a dialogue that learned nothing;
 //  - BM_DurableWriteFloor: one durable write (write, flush to disk, rename) of the files a learning
 //    turn must rewrite, the floor no implementation can beat.
 // Counters: file_MB (Words.Dat on disk), mem_MB (resident memory the loaded base adds), mem_ratio.
@@ -188,6 +190,28 @@ void BM_LearningTurn(benchmark::State& state)
     state.counters["file_MB"] = base.fileMegabytes();
 }
 
+void BM_AnsweredAfterLearning(benchmark::State& state)
+{
+    GeneratedBase base(static_cast<int>(state.range(0)));
+    NullHost host;
+    FixedClock clock;
+    AlternatingRandom random;
+    NullSound sound;
+    Dialogue dialogue(host, clock, random, sound);
+    dialogue.speak(w("Первая фраза разговора."));
+    const std::string lines[] = { w("А ты знаешь что-нибудь?"), w("Ну расскажи про это.") };
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dialogue.speak(w("Новая фраза номер ") + std::to_string(++k) + ".");
+        state.ResumeTiming();
+        dialogue.speak(lines[k % 2]);
+    }
+    if (dialogue.botLine().empty())
+        state.SkipWithError("no answer");
+    state.counters["file_MB"] = base.fileMegabytes();
+}
+
 void BM_DurableWriteFloor(benchmark::State& state)
 {
     GeneratedBase base(static_cast<int>(state.range(0)));
@@ -204,6 +228,12 @@ BENCHMARK(BM_LearningTurn)
     ->ArgsProduct({ { 1000, 10000, 100000, 1000000 }, { 1, 0 } })
     ->ArgNames({ "lines", "spaced" })
     ->Unit(benchmark::kMillisecond);
+// Each timed turn follows an untimed learning turn: a fixed number of them keeps the run short.
+BENCHMARK(BM_AnsweredAfterLearning)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsweredAfterLearning)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWriteFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -354,6 +354,22 @@ void addBlocks(std::uint64_t (&lane)[4], const unsigned char* p, std::size_t blo
     lane[3] = d;
 }
 
+// Gives the file a modification time just before the file system's current one (the coarse
+// clock that stamps file changes), which no later write can give it again. Returns that time, or
+// 0 when the file system did not keep it exactly (coarse time stamps, no support).
+std::int64_t markAsOwn(int fd) noexcept
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0)
+        return 0;
+    const std::int64_t ownNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec - 1;
+    const timespec times[2] = { { 0, UTIME_OMIT }, { ownNs / 1'000'000'000, ownNs % 1'000'000'000 } };
+    struct stat st;
+    if (::futimens(fd, times) != 0 || ::fstat(fd, &st) != 0)
+        return 0;
+    return fromStat(st).mtimeNs == ownNs ? ownNs : 0;
+}
+
 } // namespace
 
 void ContentHash::add(std::string_view bytes) noexcept
@@ -414,7 +430,7 @@ std::atomic<WritableCheck> writableCheck { &systemSaysWritable };
 
 } // namespace
 
-std::uint64_t write(const fs::path& target, std::string_view name, const std::function<void(Sink&)>& produce)
+Written write(const fs::path& target, std::string_view name, const std::function<void(Sink&)>& produce)
 {
     fs::path dest = target;
     // Writing through a link replaces the file it points to, not the link.
@@ -512,6 +528,7 @@ std::uint64_t write(const fs::path& target, std::string_view name, const std::fu
         ::unlink(temp.c_str());
         throw;
     }
+    const std::int64_t ownMtime = markAsOwn(fd.get());
     if (::fsync(fd.get()) != 0)
         throw fail();
     if (!fd.close()) {
@@ -528,7 +545,7 @@ std::uint64_t write(const fs::path& target, std::string_view name, const std::fu
     if (dirFd.get() >= 0)
         (void)::fsync(dirFd.get());
     removeAbandonedTemporaries(dir, prefix);
-    return sink.hash.value();
+    return { sink.hash.value(), ownMtime };
 }
 
 std::int64_t nowNs() noexcept

@@ -72,11 +72,19 @@ protected:
 // writeAll() for a resolved path. Throws PlatformError::cannotCreate(name).
 void write(const std::filesystem::path& path, std::string_view name, std::string_view bytes);
 
+// What a durable save placed on disk.
+struct Written {
+    std::uint64_t hash = 0; // ContentHash of the bytes written
+    // The modification time the save gave the file (0 when it could not set one): a moment the
+    // file system's clock has already passed, so any later write to the file, however soon and of
+    // whatever size, gives it another time. A stamp still showing it proves the content is ours.
+    std::int64_t ownMtimeNs = 0;
+};
+
 // The same durable, atomic replacement, for content that produce() hands to the sink in pieces,
 // so that it never has to exist whole in memory. An exception from produce() leaves the old file
-// whole and is passed on. Returns the ContentHash of the bytes written.
-std::uint64_t write(
-    const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
+// whole and is passed on.
+Written write(const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;

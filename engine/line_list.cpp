@@ -120,14 +120,18 @@ public:
         return lines;
     }
 
-    void saved(const std::filesystem::path& path, std::uint64_t hash, std::shared_ptr<const Lines> lines)
+    void saved(const std::filesystem::path& path, const files::detail::Written& written,
+               std::shared_ptr<const Lines> lines)
     {
         const std::string key = keyOf(path);
         const std::int64_t seen = files::detail::nowNs();
         const files::Stamp after = files::detail::stampOf(path);
         if (!after.exists)
             return;
-        store(key, after, std::move(lines), files::detail::isRacy(after, seen), hash);
+        // Still the time our save gave it: nobody has written to the file since, and no later write
+        // can leave that time in place, so the stamp proves the content without reading it again.
+        const bool ours = written.ownMtimeNs != 0 && after.mtimeNs == written.ownMtimeNs;
+        store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash);
     }
 
     void clear()
@@ -198,11 +202,12 @@ void LineList::save(std::string_view fileName) const
     // The text goes to the file piece by piece as it is made: a large list never exists twice in
     // memory, and no buffer of the file's size is filled and thrown away.
     const Lines& lines = *lines_;
-    const std::uint64_t hash = files::detail::write(path, fileName, [&lines](files::detail::Sink& sink) {
-        text::writeRtf(lines, [&sink](std::string_view piece) { sink.put(piece); });
-    });
+    const files::detail::Written written
+        = files::detail::write(path, fileName, [&lines](files::detail::Sink& sink) {
+              text::writeRtf(lines, [&sink](std::string_view piece) { sink.put(piece); });
+          });
     // What was written parses back to exactly these lines, so the next load needs no parse.
-    ParseCache::instance().saved(path, hash, lines_);
+    ParseCache::instance().saved(path, written, lines_);
 }
 
 void LineList::forgetParsedFiles()

@@ -44,10 +44,24 @@ void ExternalFeed::N38Click()
     form_.openSecondary(d);
 }
 
+std::string ExternalFeed::exchangePath() const
+{
+    const auto* d = dynamic_cast<const TForm2*>(form_.Form2);
+    if (d && d->pathChanged())
+        return d->exchangePath();
+    try {
+        return form_.ConfigFile.rowValue(31);
+    } catch (const PlatformError&) {
+        // No row 31 (the settings file failed at start, which was reported then).
+        return d ? d->exchangePath() : std::string(TForm2::kDesignedPath);
+    }
+}
+
 void ExternalFeed::T6Timer()
 {
     const TForm2* d = dialog();
-    const FeedSettings settings = d ? d->feedSettings() : FeedSettings { std::string(TForm2::kDesignedPath) };
+    FeedSettings settings = d ? d->feedSettings() : FeedSettings {};
+    settings.path = exchangePath();
     const FeedStep step = feed_.tick(settings);
     form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
 

@@ -5,6 +5,8 @@
 
 #include "exchange_feed.h"
 
+#include <string>
+
 namespace kvelar {
 
 class TForm1;
@@ -24,6 +26,10 @@ public:
     // start a turn, or retimes T6 to the period and runs a turn at once. A failing file is
     // reported (thrown) once, not at every tick.
     void T6Timer();
+
+    // The exchange file's path: the dialog's path field once it has changed (the opening sets it);
+    // before that the path of row 31, which is what the dialog shows when it opens.
+    std::string exchangePath() const;
 
 private:
     TForm2* dialog();

@@ -246,6 +246,7 @@ void InputAids::N40Click()
         form_.N40->setText(QStringLiteral("Normal"));
         // The normal window has a fixed size; lift it for the maximised window.
         normalWindowSize_ = form_.size();
+        normalWindowPosition_ = form_.pos();
         normalSurfaceSize_ = surface ? surface->size() : QSize();
         form_.setMinimumSize(0, 0);
         form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -266,6 +267,9 @@ void InputAids::N40Click()
             surface->setFixedSize(normalSurfaceSize_);
         if (normalWindowSize_.isValid())
             form_.setFixedSize(normalWindowSize_);
+        // The window comes back where it was before full screen.
+        if (normalWindowSize_.isValid())
+            form_.move(normalWindowPosition_);
         fullscreen::applyNormal(controls);
     }
 }

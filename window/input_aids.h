@@ -5,6 +5,7 @@
 // TForm1 owns one InputAids and forwards its handlers to it; it is created once the window's
 // controls, menu, timers and sound players exist.
 
+#include <QPoint>
 #include <QSize>
 #include <memory>
 
@@ -52,6 +53,7 @@ private:
     bool maximisePending_ = false;
     // The fixed sizes of the normal window, lifted while it is maximised.
     QSize normalWindowSize_;
+    QPoint normalWindowPosition_;
     QSize normalSurfaceSize_;
 };
 

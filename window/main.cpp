@@ -2,6 +2,7 @@
 // and the settings), then the three secondary windows hidden, and runs the event loop.
 
 #include "about_box.h"
+#include "exit_requests.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
 #include "launch.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
     form.pacer().addTimer(keyboard->T1);
 
     QObject::connect(&form, &kvelar::TForm1::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    // SIGHUP, SIGTERM, SIGINT and the desktop's logout end the program through the exit sequence.
+    kvelar::ExitRequests exitRequests([&form] { form.endFromOutside(); });
     form.show();
     return QApplication::exec();
 }

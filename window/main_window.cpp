@@ -26,7 +26,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 namespace kvelar {
 
@@ -168,7 +171,9 @@ void TForm1::buildControls()
     RE1->setAcceptRichText(false);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    RE1->setLineWrapMode(QTextEdit::NoWrap);
+    // Lines wrap at the display's width, inside a word when one word is longer than a line: a long
+    // unbroken string must not push every later centred line out of sight.
+    RE1->setLineWrapMode(QTextEdit::WidgetWidth);
     RE1->setToolTip(QStringLiteral("Поле для отображения диалога"));
     RE1->setToolTipDuration(kHintDuration);
     RE1->viewport()->setCursor(Qt::ForbiddenCursor);
@@ -183,7 +188,12 @@ void TForm1::buildControls()
         RE1->setPalette(palette);
     }
     setBackgroundColor(RE1, colorFromValue(kSilver));
-    RE1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    {
+        // The alignment's option carries a wrap mode too: both are set together.
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        RE1->document()->setDefaultTextOption(option);
+    }
 
     Input = new QLineEdit(lower);
     Input->setObjectName(QStringLiteral("Input"));
@@ -439,6 +449,12 @@ void TForm1::openSecondary(SecondaryWindow* window)
     if (!window)
         return;
     attachSecondary(window);
+    // Transient for the main window: the window manager keeps it above the main window, which is
+    // disabled while it is open (a click on the main window must not bury it).
+    winId();
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(windowHandle());
     T1->stop();
     setEnabled(false);
     window->show();
@@ -459,6 +475,24 @@ void TForm1::closeSecondary(SecondaryWindow* window)
 
 // --- Errors ----------------------------------------------------------------------------------------
 
+QString TForm1::describeError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlatformError& e) {
+        // The program's own messages, in 1251.
+        return fromCp(e.what());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Недостаточно памяти: действие прервано, программа работает дальше.");
+    } catch (const std::exception& e) {
+        return QStringLiteral(
+            "Внутренняя ошибка программы (%1): действие прервано, программа работает дальше.")
+            .arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return QStringLiteral("Неизвестная ошибка: действие прервано, программа работает дальше.");
+    }
+}
+
 bool TForm1::runGuarded(const std::function<void()>& step, const char* repeatKey)
 {
     QString message;
@@ -467,11 +501,8 @@ bool TForm1::runGuarded(const std::function<void()>& step, const char* repeatKey
         if (repeatKey)
             lastRepeatedError_.erase(repeatKey);
         return true;
-    } catch (const std::exception& e) {
-        // PlatformError texts are 1251; other exceptions carry ASCII, which reads the same.
-        message = fromCp(e.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        message = describeError(std::current_exception());
     }
     // A step that stopped half-way must not leave the hourglass behind.
     setBusy(false);
@@ -491,6 +522,12 @@ void TForm1::reportError(const QString& message)
         services_.showError(message);
         return;
     }
+    // Before the window is on screen a box would stand alone in a corner of the desktop: what fails
+    // during the creation step is shown once the window is up, over it.
+    if (!shownOnce_) {
+        pendingErrors_ << message;
+        return;
+    }
     // One box at a time: what fails while a box is open (its nested event loop runs the timers)
     // goes to standard error instead of piling up boxes.
     if (reporting_ || QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -498,15 +535,27 @@ void TForm1::reportError(const QString& message)
         return;
     }
     reporting_ = true;
+    std::unique_ptr<QMessageBox> box = errorBox(message);
+    box->exec();
+    reporting_ = false;
+}
+
+std::unique_ptr<QMessageBox> TForm1::errorBox(const QString& message)
+{
     // A box owned by a disabled window would be disabled too: while a secondary window is open the
     // box goes over that window.
     QWidget* owner = QApplication::activeWindow();
-    if (!owner || !owner->isEnabled())
+    if (!owner || !owner->isEnabled() || !owner->isVisible())
         owner = isEnabled() ? this : nullptr;
-    QMessageBox box(
-        QMessageBox::Critical, QCoreApplication::applicationName(), message, QMessageBox::Ok, owner);
-    box.exec();
-    reporting_ = false;
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Critical, kMessageTitle, message, QMessageBox::Ok, owner);
+}
+
+void TForm1::showPendingErrors()
+{
+    const QStringList pending = std::exchange(pendingErrors_, {});
+    for (const QString& message : pending)
+        reportError(message);
 }
 
 // --- The display -------------------------------------------------------------------------------------
@@ -645,14 +694,23 @@ void TForm1::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         centerOnDesktop();
+        if (!pendingErrors_.isEmpty())
+            QTimer::singleShot(0, this, [this] { showPendingErrors(); });
     }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // While a secondary window is open the main window takes no input: a close request of the
+    // window manager (close box, Alt+F4) is refused like any other.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     // The close box ends the program without writing the log; nothing runs after the window closed.
     for (QTimer* timer : findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
         timer->stop();
+    closedForGood_ = true;
     QMainWindow::closeEvent(event);
     emit closed();
 }

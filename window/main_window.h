@@ -27,12 +27,15 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -241,11 +244,27 @@ public:
     void T13Timer();
 
     // Runs one handler step. A PlatformError (or any other exception) ends the step and its message
-    // is shown; returns false then. With a repeatKey (a timer's name), a message equal to the last
-    // one shown for that key is not shown again until the step has once succeeded.
+    // is shown (describeError); returns false then. With a repeatKey (a timer's name), a message equal to the
+    // last one shown for that key is not shown again until the step has once succeeded.
     bool runGuarded(const std::function<void()>& step, const char* repeatKey = nullptr);
-    // Shows one error message through the installed reporter (never two boxes at once).
+    // Shows one error message through the installed reporter (never two boxes at once). Before the
+    // window was first shown, messages are held and shown over it once it is up.
     void reportError(const QString& message);
+    // The text shown for an exception that ends a handler: a PlatformError's own message, anything
+    // else in words (an exhausted memory is said so in Russian, not as a type name).
+    static QString describeError(std::exception_ptr error);
+    // The box that shows one message: titled with the program's name, over the main window (or
+    // over the open secondary window).
+    std::unique_ptr<QMessageBox> errorBox(const QString& message);
+    // Messages waiting for the window to be shown.
+    const QStringList& pendingErrors() const noexcept { return pendingErrors_; }
+    // Title of the program's message boxes.
+    static inline const QString kMessageTitle = QStringLiteral("КВЕЛАР");
+
+    // The program is asked to end from outside (a signal, the desktop's logout): unless the window
+    // has already closed, the exit sequence runs without asking anything (a log that cannot be
+    // written is said on standard error) and the window closes, open secondary windows first.
+    void endFromOutside();
 
     // --- The display and the look --------------------------------------------------------------------
     enum class LineStyle { User, Bot, Service };
@@ -282,8 +301,8 @@ public:
     void setBusy(bool busy);
     bool isBusy() const noexcept { return busy_; }
 
-    // Path of the exchange file: the feed dialog's path field when Form2 is the feed dialog, else its
-    // designed default.
+    // Path of the exchange file: the feed dialog's path field once the dialog was opened, before that
+    // row 31 of the settings.
     std::string exchangePath() const;
 
     // --- DialogueHost ------------------------------------------------------------------------------
@@ -333,9 +352,13 @@ private:
     bool busy_ = false;
     bool reporting_ = false;
     bool shownOnce_ = false;
+    bool closedForGood_ = false;
     QObject* appMessageFilter_ = nullptr;
     QRect animationStartGeometry_;
     std::map<std::string, QString> lastRepeatedError_;
+    QStringList pendingErrors_;
+
+    void showPendingErrors();
 };
 
 } // namespace kvelar

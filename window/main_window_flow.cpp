@@ -5,6 +5,7 @@
 #include "about_box.h"
 #include "appearance_menu.h"
 #include "codepage.h"
+#include "exchange_feed.h"
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 
 // Start-up timing for bench/window_startup.sh; silent unless the category is switched on
 // (QT_LOGGING_RULES="kvelar.startup.debug=true").
@@ -50,6 +52,8 @@ constexpr int kMinimumWidth = 136;
 constexpr int kMinimumHeight = 39;
 constexpr int kAnimationSteps = 80;
 constexpr int kCloseSoundFrom = 10;
+// Longest wait between two tries of a failing base count.
+constexpr int kCountRetryMaxMs = 2000;
 
 // Rows 20, 24, 28: the four style texts compared upper-cased, in this order; no match keeps the
 // style as it was.
@@ -75,12 +79,15 @@ void applyFaceRow(QFont& font, const std::string& value)
     font.setFamily(family);
 }
 
+// Rows 21, 25: a size in points (a negative value is a height in pixels), kept to what the toolkit
+// can draw.
+constexpr int kLargestFontSize = 200;
 void applySizeRow(QFont& font, int size)
 {
     if (size > 0)
-        font.setPointSize(size);
+        font.setPointSize(std::min(size, kLargestFontSize));
     else if (size < 0)
-        font.setPixelSize(-size);
+        font.setPixelSize(size < -kLargestFontSize ? kLargestFontSize : -size);
 }
 
 } // namespace
@@ -90,6 +97,8 @@ void applySizeRow(QFont& font, int size)
 void TForm1::FormCreate()
 {
     applyHintSettings();
+    // Panel 0's texts are shown whole in the face the bar is actually drawn with.
+    SB1->fitTexts(0, { kLoading, kLoaded, kNoCompletion });
     // Each step stops the rest at its first error, as the creation handler does.
     runGuarded([this] {
         RE2.load("Base\\Words.dat");
@@ -155,7 +164,7 @@ bool TForm1::guardScanPending() const
 
 void TForm1::T3Timer()
 {
-    runGuarded(
+    const bool counted = runGuarded(
         [this] {
             SB1->setPanelText(0, kLoading);
             Input->setReadOnly(true);
@@ -171,6 +180,12 @@ void TForm1::T3Timer()
                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
         },
         "T3");
+    // A count that fails (a missing main file) is tried again, less and less often, up to once every
+    // two seconds: an idle window does not retry it at every tick.
+    if (!counted)
+        T3->setInterval(std::min(std::max(T3->interval(), kFastTick) * 2, kCountRetryMaxMs));
+    else
+        T3->setInterval(kFastTick);
 }
 
 void TForm1::T8Timer()
@@ -235,9 +250,12 @@ void TForm1::SpeakClick()
 {
     runGuarded([this] {
         const bool cpuCpu = Cpu31->isChecked();
-        if (cpuCpu)
-            dialogue_->speak(LoadtxtCpuCpu.line(0), DialogueMode::CpuCpu, exchangePath());
-        else
+        if (cpuCpu) {
+            const std::string path = exchangePath();
+            if (isProtectedExchangePath(path))
+                throw protectedExchangePath(path);
+            dialogue_->speak(LoadtxtCpuCpu.line(0), DialogueMode::CpuCpu, path);
+        } else
             dialogue_->speak(toCp(Input->text()), DialogueMode::CpuUser);
     });
 }
@@ -272,9 +290,7 @@ void TForm1::T9Timer()
 
 std::string TForm1::exchangePath() const
 {
-    if (const auto* dialog = dynamic_cast<const TForm2*>(Form2))
-        return dialog->exchangePath();
-    return std::string(TForm2::kDesignedPath);
+    return feed_->exchangePath();
 }
 
 // --- Transcript and log ------------------------------------------------------------------------------
@@ -294,8 +310,30 @@ bool TForm1::runExitSequence()
 {
     if (!runGuarded([this] { dialogue_->writeExitLog(); }))
         return false;
+    // The program ends: an open secondary window goes first, so the main window takes the close.
+    for (SecondaryWindow* window : { Form2, Form3, Form4 })
+        if (window && window->isVisible())
+            closeSecondary(window);
     close();
     return true;
+}
+
+void TForm1::endFromOutside()
+{
+    if (closedForGood_)
+        return;
+    for (QTimer* timer : findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    try {
+        dialogue_->writeExitLog();
+    } catch (...) {
+        std::fprintf(stderr, "kvelar: the dialogue log was not written: %s\n",
+            describeError(std::current_exception()).toLocal8Bit().constData());
+    }
+    for (SecondaryWindow* window : { Form2, Form3, Form4 })
+        if (window && window->isVisible())
+            closeSecondary(window);
+    close();
 }
 
 void TForm1::N4Click()
@@ -339,8 +377,9 @@ void TForm1::T7Timer()
         [this] {
             // A settings list too short to hold row 3 reads as an empty value: the effect runs and no
             // error repeats at every tick.
-            const std::string row3
-                = static_cast<int>(ConfigFile.list().lines().size()) >= 3 ? ConfigFile.rowValue(3) : std::string();
+            const std::string row3 = static_cast<int>(ConfigFile.list().lines().size()) >= 3
+                ? ConfigFile.rowValue(3)
+                : std::string();
             if (cp1251::upper(row3) == "NO") {
                 pacer_->settle(false);
                 return;

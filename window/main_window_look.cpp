@@ -2,6 +2,7 @@
 // application-wide style with its hint timing, centring and the busy cursor.
 
 #include "main_window.h"
+#include "ui/disabled_text.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -154,15 +155,19 @@ void TForm1::setCaptionColor(QAbstractButton* button, const QColor& color)
 {
     if (!button)
         return;
+    // The colour is the enabled caption's; a disabled button keeps its greyed caption.
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::WindowText, color);
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::ButtonText, color);
+        palette.setColor(group, QPalette::WindowText, color);
+    }
+    greyDisabledText(palette);
     button->setPalette(palette);
 }
 
 QColor TForm1::captionColor(const QAbstractButton* button)
 {
-    return button ? button->palette().color(QPalette::ButtonText) : QColor();
+    return button ? button->palette().color(QPalette::Active, QPalette::ButtonText) : QColor();
 }
 
 void TForm1::setTextColor(QLineEdit* edit, const QColor& color)

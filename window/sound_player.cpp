@@ -6,10 +6,14 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace kvelar {
 
@@ -27,6 +31,40 @@ bool haveAudioDevice()
     }();
     return have;
 }
+// Length of a PCM WAV file's sound in milliseconds, from its header; 0 when the file is not one
+// that can be measured.
+int wavDurationMs(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return 0;
+    auto u32 = [](const unsigned char* p) {
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+    };
+    std::uint32_t byteRate = 0;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char head[8];
+        if (!in.read(reinterpret_cast<char*>(head), 8))
+            return 0;
+        const std::uint32_t size = u32(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16))
+                return 0;
+            byteRate = u32(fmt + 8);
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            if (byteRate == 0)
+                return 0;
+            return static_cast<int>((std::uint64_t(size) * 1000 + byteRate - 1) / byteRate);
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void SoundPlayer::setOutputEnabled(bool enabled)
@@ -59,14 +97,11 @@ bool SoundPlayer::open()
         reportOnce(QStringLiteral("file not found"));
         return false;
     }
-    effect_ = new QSoundEffect(this);
-    connect(effect_, &QSoundEffect::statusChanged, this, [this] {
-        if (effect_->status() == QSoundEffect::Error) {
-            failed_ = true;
-            reportOnce(QStringLiteral("cannot be played (no audio device or not a WAV file)"));
-        }
-    });
-    effect_->setSource(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    durationMs_ = wavDurationMs(path);
+    url_ = QUrl::fromLocalFile(QString::fromStdString(path.string()));
+    release_ = new QTimer(this);
+    release_->setSingleShot(true);
+    connect(release_, &QTimer::timeout, this, [this] { release(); });
     return true;
 }
 
@@ -75,11 +110,34 @@ void SoundPlayer::play()
     ++playCount_;
     if (!outputEnabled || !open() || failed_)
         return;
-    // A sound still playing goes on; a finished one starts again from the beginning. QSoundEffect
-    // restarts a playing sound on play(), so a playing one is left alone here.
-    if (effect_->isPlaying())
+    // A sound still within its length goes on; otherwise it starts again from its beginning.
+    if (effect_ && durationMs_ > 0 && sinceStart_.isValid() && sinceStart_.elapsed() < durationMs_)
         return;
+    // Each playing takes a fresh effect (the decoded sound is cached by the toolkit): an effect
+    // that has played once cannot be trusted to play again, as with some audio servers it stays
+    // "playing" for ever after its sound ended and ignores every later request.
+    release();
+    effect_ = new QSoundEffect(this);
+    connect(effect_, &QSoundEffect::statusChanged, this, [this, effect = effect_] {
+        if (effect->status() == QSoundEffect::Error) {
+            failed_ = true;
+            reportOnce(QStringLiteral("cannot be played (no audio device or not a WAV file)"));
+        }
+    });
+    effect_->setSource(url_);
     effect_->play();
+    sinceStart_.start();
+    // Once the sound is over the effect and its output stream go: an idle program holds none open.
+    release_->start(durationMs_ + kReleaseAfterMs);
+}
+
+void SoundPlayer::release()
+{
+    if (!effect_)
+        return;
+    effect_->stop();
+    effect_->deleteLater();
+    effect_ = nullptr;
 }
 
 void SoundPlayer::reportOnce(const QString& why)

@@ -3,14 +3,17 @@
 // One of the main window's six sound players: bound for the whole run to one WAV file named the
 // program's way ("Sound\KeyBoard.wav", relative to the working directory).
 //
-// play() never waits: a sound that is still playing goes on, a finished one starts again from its
-// beginning. A missing file or a missing audio device leaves the player silent; each player says so
-// once on standard error.
+// play() never waits: a sound that is still playing (within its length as the WAV header gives
+// it) goes on, a finished one starts again from its beginning. A missing file or a missing audio device
+// leaves the player silent; each player says so once on standard error.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 class QSoundEffect;
+class QTimer;
 
 namespace kvelar {
 
@@ -33,10 +36,18 @@ public:
 
 private:
     bool open();
+    void release();
     void reportOnce(const QString& why);
 
     QString fileName_;
+    // Extra time after a sound's end before its output is released.
+    static constexpr int kReleaseAfterMs = 250;
+
+    QUrl url_;
     QSoundEffect* effect_ = nullptr;
+    QTimer* release_ = nullptr;
+    QElapsedTimer sinceStart_;
+    int durationMs_ = 0;
     bool opened_ = false;
     bool failed_ = false;
     int playCount_ = 0;

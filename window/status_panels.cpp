@@ -1,6 +1,8 @@
 #include "status_panels.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 namespace kvelar {
 
@@ -47,6 +49,21 @@ QString StatusPanels::panelText(int index) const
 {
     const QLabel* label = panel(index);
     return label ? label->text() : QString();
+}
+
+void StatusPanels::fitTexts(int index, const QStringList& texts)
+{
+    QLabel* label = panel(index);
+    if (!label || index >= kPanelCount - 1)
+        return;
+    const QFontMetrics metrics(label->font());
+    int needed = kFixedWidths[index];
+    for (const QString& text : texts) {
+        // The text, the indent on both sides and the sunken frame.
+        const int width = metrics.horizontalAdvance(text) + 2 * label->indent() + 2 * label->frameWidth() + 2;
+        needed = std::max(needed, width);
+    }
+    label->setFixedWidth(needed);
 }
 
 QLabel* StatusPanels::panel(int index) const

@@ -5,6 +5,7 @@
 
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 
@@ -22,6 +23,9 @@ public:
     void setPanelText(int index, const QString& text);
     QString panelText(int index) const;
     QLabel* panel(int index) const;
+    // Widens a fixed panel (0 or 1) where its designed width cannot show one of these texts whole in
+    // the face the bar is drawn with; a panel never gets narrower than designed.
+    void fitTexts(int index, const QStringList& texts);
 
 signals:
     void panelTextChanged(int index);

@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "completion_panel.h"
+#include "disabled_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -85,6 +86,8 @@ void TForm4::buildWindow()
 
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Disabled keys ("Bcksp", "[Enter]") keep a caption that reads on the silver.
+    greyDisabledText(silver);
     setPalette(silver);
     setAutoFillBackground(true);
 

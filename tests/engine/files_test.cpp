@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -263,7 +264,8 @@ TEST(Files, WriteInPiecesGivesTheWholeAndAFailingProducerChangesNothing)
                                                         sink.put(piece);
                                                         sink.put("");
                                                         sink.put("end");
-                                                    });
+                                                    })
+                                   .hash;
     EXPECT_EQ(dir.read("Base/Words.Dat"), piece + "end");
     EXPECT_EQ(hash, files::detail::ContentHash::of(piece + "end"));
 
@@ -329,4 +331,23 @@ TEST(Files, LeftoversOfKilledSavesAreRemovedWhenTheirProgramIsGone)
               std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(dir.path() / "Base" / live));
     EXPECT_TRUE(fs::exists(dir.path() / "Base/.tmp-999999999-1-1"));
+}
+
+TEST(Files, ASavedFileKeepsItsOwnTimeUntilAnyoneWritesToIt)
+{
+    test::TempWorkDir dir;
+    const auto path = files::resolve("Base\\W2.Dat");
+    for (int round = 0; round < 50; ++round) {
+        const auto written = files::detail::write(path, "Base\\W2.Dat", [](files::detail::Sink& sink) {
+            sink.put("saved content");
+        });
+        ASSERT_NE(written.ownMtimeNs, 0);
+        EXPECT_EQ(files::detail::stampOf(path).mtimeNs, written.ownMtimeNs);
+        // Another writer right away, same size, same inode: the file's time moves on all the same.
+        {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.write("SAVED", 5);
+        }
+        EXPECT_NE(files::detail::stampOf(path).mtimeNs, written.ownMtimeNs);
+    }
 }

@@ -118,6 +118,41 @@ TEST_F(FeedWiringTest, AMissingExchangeFileIsReportedOnce)
     EXPECT_EQ(errors[0], u"Cannot open file nowhere.txt"_s);
 }
 
+TEST_F(FeedWiringTest, BeforeTheDialogIsOpenedTheFeedReadsTheFileOfRow31)
+{
+    dir.write("Txt.Dat", cp("Привет\r\n"));
+    cpuCpu();
+    form->T6Timer();
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(form->LoadtxtCpuCpu.line(0), cp("Привет"));
+    form->TalkClick();
+    EXPECT_EQ(exchangeLine(), cp("Здравствуй!"));
+}
+
+TEST_F(FeedWiringTest, AFileOfTheBaseOrTheSettingsIsRefusedAsExchangeFile)
+{
+    const std::string words = dir.read("Base/Words.Dat");
+    const std::string config = dir.read("Config.ini");
+    form->N38Click();
+    for (const char* path : { "Base\\Words.Dat", "Config.ini" }) {
+        SCOPED_TRACE(path);
+        errors.clear();
+        feedDialog->setExchangePath(path);
+        feedDialog->Button1->click();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith(u"Файл обмена не может быть"_s)) << errors[0].toStdString();
+        EXPECT_TRUE(feedDialog->isVisible());
+    }
+    // Typed but not confirmed, the path is not used by the feed's turn either.
+    feedDialog->Button2->click();
+    feedDialog->setExchangePath("Base\\Words.Dat");
+    cpuCpu();
+    form->T6Timer();
+    form->TalkClick();
+    EXPECT_EQ(dir.read("Base/Words.Dat"), words);
+    EXPECT_EQ(dir.read("Config.ini"), config);
+}
+
 TEST_F(FeedWiringTest, TheBotAndAnotherProgramConverseThroughTheFile)
 {
     feedDialog->setExchangePath("Txt.Dat");

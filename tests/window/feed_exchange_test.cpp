@@ -1,5 +1,6 @@
-// The feed as the timer drives it: the file read at every tick, Enter and timer feeding, the
-// failure reported once, and a conversation held through the file with another program.
+// The feed as the timer drives it: the file read again whenever it changed, Enter and timer
+// feeding, the failure reported once (and not while the path is being typed), the files it may not
+// touch, and a conversation held through the file with another program.
 
 #include "codepage.h"
 #include "dialogue.h"
@@ -83,6 +84,8 @@ TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
     test::TempWorkDir dir;
     dir.write("a.txt", "kept\r\n");
     ExchangeFeed feed;
+    std::int64_t now = 0;
+    feed.nowMs = [&] { return now; };
     feed.tick(onTimer("a.txt", 3));
     std::filesystem::remove(dir.path() / "a.txt");
 
@@ -108,15 +111,88 @@ TEST(ExchangeFeed, AFailingFileIsReportedOnceUntilReadOrRenamed)
     for (const Tick& t : ticks) {
         SCOPED_TRACE(t.what);
         t.before();
+        // Two ticks a settling time apart: a changed path is reported at the second.
+        const FeedStep first = feed.tick(onTimer(t.path, 3));
+        now += ExchangeFeed::kSettleMs;
         const FeedStep step = feed.tick(onTimer(t.path, 3));
         EXPECT_EQ(step.action, t.action);
-        EXPECT_EQ(step.report.has_value(), t.reported);
-        if (step.report) {
-            EXPECT_EQ(std::string(step.report->what()), "Cannot open file " + t.path);
-        }
+        EXPECT_EQ(int(first.report.has_value()) + int(step.report.has_value()), t.reported ? 1 : 0);
+        for (const FeedStep* s : { &first, &step })
+            if (s->report) {
+                EXPECT_EQ(std::string(s->report->what()), "Cannot open file " + t.path);
+            }
     }
     // A failed tick loads nothing: the buffer still holds the last good read.
     EXPECT_EQ(feed.firstLine(), "again");
+}
+
+TEST(ExchangeFeed, APathBeingTypedIsReportedOnceItStopsChanging)
+{
+    test::TempWorkDir dir;
+    ExchangeFeed feed;
+    std::int64_t now = 0;
+    feed.nowMs = [&] { return now; };
+    dir.write("old.txt", "hello\r\n");
+    feed.tick(onEnter("old.txt"));
+    int reports = 0;
+    // The path is typed anew: one keystroke every 150 ms, three feed ticks between keystrokes.
+    std::string typed;
+    for (char c : std::string("new.txt")) {
+        typed += c;
+        for (int tick = 0; tick < 3; ++tick, now += 50)
+            reports += feed.tick(onEnter(typed)).report ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 0);
+    FeedStep step;
+    for (int tick = 0; tick < 40 && !step.report; ++tick, now += 50)
+        step = feed.tick(onEnter(typed));
+    ASSERT_TRUE(step.report);
+    EXPECT_EQ(std::string(step.report->what()), "Cannot open file new.txt");
+    EXPECT_GE(now, ExchangeFeed::kSettleMs);
+    for (int tick = 0; tick < 40; ++tick, now += 50)
+        EXPECT_FALSE(feed.tick(onEnter(typed)).report);
+}
+
+TEST(ExchangeFeed, AnUnchangedFileIsNotReadAgain)
+{
+    test::TempWorkDir dir;
+    dir.write("Txt.Dat", "one\r\n");
+    ExchangeFeed feed;
+    for (int tick = 0; tick < 20; ++tick)
+        EXPECT_EQ(feed.tick(onEnter("Txt.Dat")).action, Action::EnableTalk);
+    EXPECT_EQ(feed.reads(), 1);
+    dir.write("Txt.Dat", "two\r\n");
+    feed.tick(onEnter("Txt.Dat"));
+    EXPECT_EQ(feed.reads(), 2);
+    EXPECT_EQ(feed.firstLine(), "two");
+}
+
+TEST(ExchangeFeed, FilesOfTheBaseAndTheSettingsAreNeverExchangeFiles)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Words.Dat", "Kvelar\r\n");
+    dir.write("Config.ini", "[Kvelar]\r\n");
+    dir.write("Txt.Dat", "hello\r\n");
+    struct Case {
+        const char* path;
+        bool refused;
+    } const cases[] = { { "Base\\Words.Dat", true }, { "base/words.dat", true }, { "Base\\New.Dat", true },
+        { "./Base/../Base/W1.Dat", true }, { "Config.ini", true }, { "CONFIG.INI", true },
+        { "Txt.Dat", false }, { "Based.Dat", false }, { "", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(isProtectedExchangePath(c.path), c.refused);
+    }
+    const std::string absolute = (std::filesystem::current_path() / "Base" / "Words.Dat").string();
+    EXPECT_TRUE(isProtectedExchangePath(absolute));
+
+    // The feed neither reads nor writes such a file: it is reported like a file that cannot be opened.
+    ExchangeFeed feed;
+    const FeedStep step = feed.tick(onEnter("Base\\Words.Dat"));
+    EXPECT_EQ(step.action, Action::None);
+    ASSERT_TRUE(step.report);
+    EXPECT_EQ(feed.reads(), 0);
+    EXPECT_EQ(dir.read("Base/Words.Dat"), "Kvelar\r\n");
 }
 
 // The test plays the other program: it writes a phrase, the feed takes it at the next tick and the

@@ -74,8 +74,16 @@ TEST_F(StartupTest, ControlsStandWhereDesignedWithTheirInitialState)
     EXPECT_EQ(form.SB1->panelText(0), QString());
     EXPECT_EQ(form.SB1->panelText(1), QString());
     EXPECT_EQ(form.SB1->panelText(2), QStringLiteral("Режим Cpu\\User"));
-    EXPECT_EQ(form.SB1->panel(0)->width(), 130);
+    // Panel 0 is 130 pixels wide, or wider where the face drawn cannot show its texts in 130.
+    EXPECT_GE(form.SB1->panel(0)->width(), 130);
     EXPECT_EQ(form.SB1->panel(1)->width(), 322);
+    for (const QString& text :
+        { QStringLiteral("Идёт загрузка подождите..."), QStringLiteral("Загрузка окончена") }) {
+        QLabel* panel = form.SB1->panel(0);
+        EXPECT_LE(
+            panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width() - 2 * panel->indent())
+            << text.toStdString();
+    }
     EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(192, 192, 192));
 }
 

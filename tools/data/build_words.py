@@ -237,7 +237,7 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     key, rest = body.split("^", 1)
     # One blank at either end of a key is meant: " СПОРТ" is not found inside «паспорт», "УМЕР "
     # not inside «умерен».
-    check_text(key[1:] if key.startswith(" ") else key.removesuffix(" "), "key", where, rep)
+    check_text(key.removeprefix(" ").removesuffix(" "), "key", where, rep)
     if key != upper(key):
         rep.error(where, f"key is not upper-case: {key!r}")
     exit_mark = rest.endswith("@")

@@ -6,10 +6,14 @@
 // the timer's interval, Speak); the turn then takes the buffer's first line as the user's phrase.
 
 #include "errors.h"
+#include "files.h"
 #include "line_list.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kvelar {
 
@@ -38,14 +42,32 @@ struct FeedStep {
     int intervalMs = 0; // for Speak: the timer's new interval
     // The error to show for this tick. A file that keeps failing is reported once, and again only
     // after a successful read in between or a change of the path: the timer ticks every few
-    // milliseconds and must not bury the user in message boxes.
+    // milliseconds and must not bury the user in message boxes. A path that is being edited is
+    // reported only once it has stayed the same for kSettleMs.
     std::optional<PlatformError> report;
 };
 
+// True when the path names a file of the knowledge base (anything under "Base") or the settings
+// file: the feed writes each reply over the exchange file, so such a path would destroy it.
+bool isProtectedExchangePath(std::string_view path1251);
+// The refusal for such a path, as a PlatformError carrying the message shown (1251 text).
+PlatformError protectedExchangePath(std::string_view path1251);
+
 class ExchangeFeed {
 public:
-    // One tick of T6.
+    // How long a changed path must stay the same before its failure is reported.
+    static constexpr std::int64_t kSettleMs = 1000;
+
+    ExchangeFeed();
+
+    // One tick of T6. The file is read again only when it changed on disk (size, inode or time
+    // stamp) or the path changed; an unchanged file leaves the buffer as it is.
     FeedStep tick(const FeedSettings& settings);
+
+    // Milliseconds of a steady clock (tests replace it).
+    std::function<std::int64_t()> nowMs;
+    // Number of reads of the exchange file so far.
+    int reads() const noexcept { return reads_; }
 
     // The exchange buffer: the exchange file's lines as last read. A failed read leaves it as it was.
     LineList LoadtxtCpuCpu;
@@ -56,6 +78,14 @@ public:
 private:
     bool failureReported_ = false;
     std::string failedPath_;
+    // The path seen at the last tick and since when it has been the same.
+    std::optional<std::string> seenPath_;
+    std::int64_t seenSince_ = 0;
+    // What the buffer holds: the file at this path with this stamp.
+    bool loaded_ = false;
+    std::string loadedPath_;
+    files::Stamp loadedStamp_;
+    int reads_ = 0;
 };
 
 } // namespace kvelar

@@ -129,6 +129,7 @@ void TForm2::RB2Click()
 
 void TForm2::Edit1Change()
 {
+    pathChanged_ = true;
     if (onEdited)
         onEdited();
 }
@@ -144,6 +145,10 @@ void TForm2::Button1Click()
     // An empty path is stored as "Adres=": the row stays in the file, so the rows after it keep
     // their numbers.
     const std::string path = exchangePath();
+    // The feed writes each reply over the exchange file: a file of the base or the settings is
+    // refused, and the dialog stays open.
+    if (isProtectedExchangePath(path))
+        throw protectedExchangePath(path);
     // The store saves the path into the file as it is now, so changes that the settings program
     // made since this program started are kept.
     configFile_.setByKey("Adres", path);

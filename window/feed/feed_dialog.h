@@ -55,6 +55,10 @@ public:
     void Button1Click();
     void Button2Click(); // "Отмена": close; nothing stored, nothing undone
 
+    // True once the path field has changed since the dialog was made (by the user, the opening or
+    // the restore of the initial look): from then on the field is the feed's path.
+    bool pathChanged() const noexcept { return pathChanged_; }
+
     // The path field as the program's 1251 text.
     std::string exchangePath() const;
     void setExchangePath(const std::string& path1251);
@@ -68,6 +72,7 @@ private:
     void fitToFont();
 
     SettingsStore& configFile_;
+    bool pathChanged_ = false;
 };
 
 } // namespace kvelar

@@ -1,5 +1,6 @@
 #include "chat_session.h"
 
+#include "chat_commands.h"
 #include "codepage.h"
 #include "errors.h"
 #include "exit_signals.h"
@@ -128,6 +129,13 @@ ChatSession::Next ChatSession::line(std::string utf8, TimerSchedule::Time now)
     }
     if (utf8.empty())
         return Next::Continue;
+    if (utf8 == kForgetCommand) {
+        guarded([&] {
+            for (const std::string& text : forgetNewest([this](const std::string& m) { report(m); }))
+                report(cp1251::fromUtf8(text));
+        });
+        return Next::Continue;
+    }
 
     bool encodable = true;
     std::string line = cp1251::fromUtf8(utf8, &encodable);

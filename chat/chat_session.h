@@ -57,6 +57,7 @@ private:
     void clearInput() override { }
     void setTimerEnabled(TimerId timer, bool enabled) override;
     void setTimerInterval(TimerId timer, int milliseconds) override;
+    void notice(const std::string& text) override { report(text); }
 
     // Runs one handler; a PlatformError is reported (once per failing timer step in a row).
     // Runs one step; any exception is reported in words and the dialogue goes on.

@@ -1,5 +1,6 @@
 // kvelar-chat: the chat bot in a terminal, on the same engine and the same Base/ folder as kvelar.
 
+#include "chat_commands.h"
 #include "chat_session.h"
 #include "exit_signals.h"
 #include "files.h"
@@ -27,14 +28,33 @@ The dialogue ends at end of input (Ctrl+D), with a line "/выход" or "/quit"
 that ends the conversation; its transcript is then appended to Base/Log.Quoran.
 Exit status: 0; 1 when the log could not be written (the transcript then goes to standard error)
 or the working folder could not be prepared; 2 for a wrong command line.
+
+Commands about the base (they run in the working folder and exit; no dialogue):
+  --learned [N]     lists the last N learned turns (10 without N), newest first, each with the
+                    user's line, the bot line it answered and what it added
+  --check [FOLDER]  checks a knowledge base (the working folder's by default, or FOLDER, a
+                    working folder or a Base folder); lists findings with file and line;
+                    exit status 0 when clean, 1 with findings
+  --restore BACKUP  puts back the files of Base/Backup/BACKUP (the current ones are backed up
+                    first); BACKUP is the name of a folder under Base/Backup
+In a dialogue, a line "/забыть" takes back the newest learning turn and says what it removed.
 )";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    kvelar::chat::BaseCommand command;
+    if (const auto status = kvelar::chat::takeBaseCommand(argc, argv, command, std::cerr))
+        return *status;
+    // A base named on the command line is checked where it is: no working folder is needed.
+    if (command.kind == kvelar::chat::BaseCommand::Check && !command.value.empty() && argc == 1)
+        return kvelar::chat::runBaseCommand(command, std::cout, std::cerr);
     if (const auto status = kvelar::launch::start(argc, argv, { "kvelar-chat", kSummary }))
         return *status;
+    if (command.kind != kvelar::chat::BaseCommand::None)
+        return kvelar::chat::runBaseCommand(command, std::cout, std::cerr);
+    kvelar::chat::reportUnreadable(std::cerr);
     // A reader that goes away must not kill the program before the log is written.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -2,6 +2,7 @@
 
 #include "dialogue.h"
 
+#include "base_backup.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "phrase_grammar.h"
@@ -46,6 +47,7 @@ std::shared_ptr<const Lines> Dialogue::load(std::string_view fileName)
 
 void Dialogue::saveWorkingBuffer(std::string_view fileName)
 {
+    backup::beforeSave([this](const std::string& m) { host_.notice(m); });
     workingBuffer_.save(fileName);
 }
 

@@ -7,6 +7,7 @@
 // Errors: a step that fails to load or save a file throws PlatformError with the message to show;
 // whatever the step did before stays done, exactly as the handler would stop at that step.
 
+#include "learning_journal.h"
 #include "line_list.h"
 #include "phrase_search.h"
 #include "platform.h"
@@ -136,6 +137,10 @@ private:
     // "Base\AI.dat" as loaded when T9 was armed: the remark's source even if the working buffer is
     // reused before T9 fires.
     std::shared_ptr<const Lines> remarkSource_;
+
+    // What learning changed goes to the learning journal; the dialogue's start is its provenance.
+    journal::Writer journal_;
+    std::string dialogueStart_;
 };
 
 } // namespace kvelar

@@ -8,8 +8,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 namespace kvelar::chat {
 
@@ -156,9 +156,10 @@ std::optional<int> takeBaseCommand(int& argc, char** argv, BaseCommand& command,
             command.value = next;
             taken = 2;
         }
-        for (int k = i; k + taken <= argc; ++k)
+        for (int k = i; k + taken < argc; ++k)
             argv[k] = argv[k + taken];
         argc -= taken;
+        argv[argc] = nullptr; // argv ends with a null pointer, as main() receives it
         --i;
     }
     return std::nullopt;

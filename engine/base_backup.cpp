@@ -193,8 +193,9 @@ std::vector<std::string> restore(std::string_view name, const std::vector<std::s
     const std::string folder = std::string(kFolder) + "\\" + bare;
     std::vector<std::pair<std::string, std::string>> contents;
     for (const char* file : kFiles) {
-        if (!wanted.empty()
-            && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return sameName(w, file); }))
+        if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+                return sameName(w, file);
+            }))
             continue;
         const std::string source = folder + "\\" + file;
         if (!files::stamp(source).exists)

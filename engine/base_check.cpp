@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStockLists[]
-    = { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat", "AI.dat", "Pause.Dat", "Begin.dat" };
+constexpr const char* kStockLists[] = { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat",
+    "CPUpvt.dat", "AI.dat", "Pause.Dat", "Begin.dat" };
 
 std::string t(const char* utf8)
 {
@@ -71,7 +71,10 @@ std::optional<std::string> readBytes(const fs::path& p)
 
 class Checker {
 public:
-    explicit Checker(fs::path folder) : folder_(std::move(folder)) { }
+    explicit Checker(fs::path folder)
+        : folder_(std::move(folder))
+    {
+    }
 
     std::vector<Finding> run()
     {
@@ -121,7 +124,8 @@ private:
     {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-        add(name, line, t("знак ") + hex + t(" не помещается в кодировку Windows-1251: программа прочтёт его как «?»"));
+        add(name, line,
+            t("знак ") + hex + t(" не помещается в кодировку Windows-1251: программа прочтёт его как «?»"));
     }
 
     // Characters that the code page of the base cannot hold, where the file's bytes carry them.
@@ -133,7 +137,8 @@ private:
                 if (bytes[i] != '\\') {
                     continue;
                 }
-                if (bytes.compare(i + 1, 3, "par") == 0 && (i + 4 >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[i + 4])))) {
+                if (bytes.compare(i + 1, 3, "par") == 0
+                    && (i + 4 >= bytes.size() || !std::isalpha(static_cast<unsigned char>(bytes[i + 4])))) {
                     ++line;
                 } else if (bytes[i + 1] == 'u' && i + 2 < bytes.size()
                     && (std::isdigit(static_cast<unsigned char>(bytes[i + 2])) || bytes[i + 2] == '-')) {
@@ -239,7 +244,8 @@ private:
     {
         static const std::vector<std::string> firstParts = [] {
             std::vector<std::string> v;
-            for (const char* p : { "ПО", "ВЫ", "ВО", "ПОЛ", "ПОЗА", "ПОСЛЕ", "АНТИ", "КИНО", "МУЛЬТ", "МЕЛО" })
+            for (const char* p :
+                { "ПО", "ВЫ", "ВО", "ПОЛ", "ПОЗА", "ПОСЛЕ", "АНТИ", "КИНО", "МУЛЬТ", "МЕЛО" })
                 v.push_back(cp1251::fromUtf8(p));
             return v;
         }();
@@ -281,7 +287,8 @@ private:
                 continue;
             }
             const int depth = phrase::branchDepth(line);
-            const std::string_view proper = key->substr(static_cast<std::size_t>(std::min<std::size_t>(depth, key->size())));
+            const std::string_view proper
+                = key->substr(static_cast<std::size_t>(std::min<std::size_t>(depth, key->size())));
             const std::string_view rest = std::string_view(line).substr(key->size() + 1);
             checkReserved(name, n, line, *key, proper, rest, depth);
             if (proper.empty()) {
@@ -309,7 +316,9 @@ private:
     {
         for (const char c : proper) {
             if (phrase::isReserved(c)) {
-                add(name, n, t("в ключе знак ") + q(std::string(1, c)) + t(": так ключ не совпадёт ни с одной строкой"));
+                add(name, n,
+                    t("в ключе знак ") + q(std::string(1, c))
+                        + t(": так ключ не совпадёт ни с одной строкой"));
                 break;
             }
         }
@@ -318,8 +327,9 @@ private:
         const std::size_t at = rest.find('@');
         if (at != std::string_view::npos && (at + 1 != rest.size() || depth > 0))
             add(name, n,
-                depth > 0 && at + 1 == rest.size() ? t("знак выхода «@» на строке ветви не действует")
-                                                    : t("знак «@» не в конце строки: он окажется в тексте ответа"));
+                depth > 0 && at + 1 == rest.size()
+                    ? t("знак выхода «@» на строке ветви не действует")
+                    : t("знак «@» не в конце строки: он окажется в тексте ответа"));
         std::size_t start = 0;
         while (start < rest.size()) {
             std::size_t end = rest.find(';', start);
@@ -334,7 +344,8 @@ private:
         (void)key;
     }
 
-    void checkMainKey(const char* name, int n, std::string_view line, std::string_view key, const std::vector<Key>& answering)
+    void checkMainKey(const char* name, int n, std::string_view line, std::string_view key,
+        const std::vector<Key>& answering)
     {
         const std::uint64_t m = mask(key);
         for (const auto& earlier : answering) {
@@ -351,14 +362,16 @@ private:
             std::string example;
             for (const std::string& w : dictionary_) {
                 const std::size_t at = w.find(key, 1);
-                if (at != std::string::npos && !sameWordWithPrefix(w, at, key.size()) && !guarded(w, answering)) {
+                if (at != std::string::npos && !sameWordWithPrefix(w, at, key.size())
+                    && !guarded(w, answering)) {
                     if (inside++ == 0)
                         example = w;
                 }
             }
             if (inside > 0)
                 add(name, n,
-                    t("ключ-фрагмент ") + q(key) + t(" находится внутри обычных слов, не с их начала: ") + q(example)
+                    t("ключ-фрагмент ") + q(key) + t(" находится внутри обычных слов, не с их начала: ")
+                        + q(example)
                         + (inside > 1 ? t(" и ещё ") + std::to_string(inside - 1) : std::string()));
         }
         if (phrase::hasExitMark(line)) {

@@ -63,7 +63,10 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     struct Record {
         Dialogue& d;
         journal::Entry& e;
-        ~Record() { d.journal_.append(e, [this](const std::string& m) { d.host_.notice(m); }); }
+        ~Record()
+        {
+            d.journal_.append(e, [this](const std::string& m) { d.host_.notice(m); });
+        }
     } record { *this, entry };
 
     if (!turn.personal) {

@@ -95,7 +95,10 @@ void appendUtf8(std::string& out, char32_t cp)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : s_(text) { }
+    explicit Parser(std::string_view text)
+        : s_(text)
+    {
+    }
 
     std::optional<Value> document()
     {
@@ -111,7 +114,8 @@ private:
 
     void skipBlanks()
     {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+        while (
+            pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
             ++pos_;
     }
     bool take(char c)

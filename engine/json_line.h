@@ -23,13 +23,34 @@ struct Value {
 
     Value() = default;
     Value(std::nullptr_t) { }
-    Value(bool b) : v(b) { }
-    Value(int i) : v(std::int64_t { i }) { }
-    Value(std::int64_t i) : v(i) { }
-    Value(std::string s) : v(std::move(s)) { }
-    Value(const char* s) : v(std::string(s)) { }
-    Value(Array a) : v(std::move(a)) { }
-    Value(Object o) : v(std::move(o)) { }
+    Value(bool b)
+        : v(b)
+    {
+    }
+    Value(int i)
+        : v(std::int64_t { i })
+    {
+    }
+    Value(std::int64_t i)
+        : v(i)
+    {
+    }
+    Value(std::string s)
+        : v(std::move(s))
+    {
+    }
+    Value(const char* s)
+        : v(std::string(s))
+    {
+    }
+    Value(Array a)
+        : v(std::move(a))
+    {
+    }
+    Value(Object o)
+        : v(std::move(o))
+    {
+    }
 
     const std::string* string() const { return std::get_if<std::string>(&v); }
     const std::int64_t* integer() const { return std::get_if<std::int64_t>(&v); }

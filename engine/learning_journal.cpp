@@ -47,8 +47,8 @@ json::Value toJson(const Entry& e)
             o["moved"] = json::Object { { "from", c.movedFrom }, { "lines", c.movedLines },
                 { "was", cp1251::toUtf8(c.movedWas) } };
         if (c.extendedLine >= 0)
-            o["extended"] = json::Object { { "line", c.extendedLine }, { "was", cp1251::toUtf8(c.extendedWas) },
-                { "now", cp1251::toUtf8(c.extendedNow) } };
+            o["extended"] = json::Object { { "line", c.extendedLine },
+                { "was", cp1251::toUtf8(c.extendedWas) }, { "now", cp1251::toUtf8(c.extendedNow) } };
         changes.emplace_back(std::move(o));
     }
     return json::Object { { "time", cp1251::toUtf8(e.time) }, { "dialogue", cp1251::toUtf8(e.dialogueStart) },
@@ -80,7 +80,8 @@ std::optional<Entry> fromJson(std::string_view line)
     if (!v || !v->object())
         return std::nullopt;
     Entry e;
-    if (!text(v->get("time"), e.time) || !text(v->get("user"), e.userLine) || !text(v->get("bot"), e.prevBotLine))
+    if (!text(v->get("time"), e.time) || !text(v->get("user"), e.userLine)
+        || !text(v->get("bot"), e.prevBotLine))
         return std::nullopt;
     text(v->get("dialogue"), e.dialogueStart);
     const json::Value* changes = v->get("changes");
@@ -185,9 +186,10 @@ void Writer::append(const Entry& entry, const std::function<void(const std::stri
     } else {
         // A record torn by a crash must not swallow the next one: start on a line of its own.
         std::string bytes = record;
-        struct stat st {};
+        struct stat st { };
         char last = '\n';
-        if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1
+            && last != '\n')
             bytes.insert(bytes.begin(), '\n');
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -262,7 +264,8 @@ bool undo(Lines& lines, const Change& c, std::string* problem)
     if (!std::equal(c.appended.begin(), c.appended.end(), first))
         return fail("последние строки файла не те, что добавило обучение");
     if (c.extendedLine >= 0
-        && (c.extendedLine >= c.countAfter - k || lines[static_cast<std::size_t>(c.extendedLine)] != c.extendedNow))
+        && (c.extendedLine >= c.countAfter - k
+            || lines[static_cast<std::size_t>(c.extendedLine)] != c.extendedNow))
         return fail("дополненная строка изменена");
     if (c.movedFrom > c.countAfter - k)
         return fail("место перенесённой фразы вне файла");

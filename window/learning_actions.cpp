@@ -37,17 +37,22 @@ QString described(const journal::Entry& e)
 
 std::function<bool(const QString&, const QString&)>& LearningActions::confirm()
 {
-    static std::function<bool(const QString&, const QString&)> ask = [](const QString& title, const QString& text) {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            return false;
-        return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No)
-            == QMessageBox::Yes;
-    };
+    static std::function<bool(const QString&, const QString&)> ask
+        = [](const QString& title, const QString& text) {
+              if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+                  return false;
+              return QMessageBox::question(QApplication::activeWindow(), title, text,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                  == QMessageBox::Yes;
+          };
     return ask;
 }
 
-LearningActions::LearningActions(TForm1& form) : QObject(&form), form_(form) { }
+LearningActions::LearningActions(TForm1& form)
+    : QObject(&form)
+    , form_(form)
+{
+}
 
 LearningActions* LearningActions::install(TForm1& form, QMenu* service)
 {
@@ -70,7 +75,8 @@ bool LearningActions::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (QKeySequence(key->keyCombination()) == kForgetKey) {
-            event->accept();
+            // Not overridden by the input line: the key goes on to the menu item's shortcut.
+            event->ignore();
             return true;
         }
     }
@@ -116,13 +122,15 @@ void LearningActions::offerRestore()
     for (const auto& f : bad) {
         const QString file = QStringLiteral("Base/") + QString::fromStdString(f.file);
         if (f.backup.empty()) {
-            form_.reportError(file + QStringLiteral(" не читается как текст, и читаемой резервной копии нет."));
+            form_.reportError(
+                file + QStringLiteral(" не читается как текст, и читаемой резервной копии нет."));
             continue;
         }
         const QString from = QStringLiteral("Base/Backup/") + QString::fromStdString(f.backup);
         if (confirm()(QStringLiteral("Файл базы повреждён"),
                 file + QStringLiteral(" не читается как текст.\nПоследняя читаемая копия: ") + from
-                    + QStringLiteral(".\n\nВернуть файл из этой копии? (Нынешний файл сохранится в новой копии.)")))
+                    + QStringLiteral(
+                        ".\n\nВернуть файл из этой копии? (Нынешний файл сохранится в новой копии.)")))
             form_.runGuarded([&] { backup::restore(f.backup, { f.file }); });
     }
 }

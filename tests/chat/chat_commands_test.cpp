@@ -5,6 +5,7 @@
 #include "chat_commands.h"
 #include "chat_session.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace kvelar::test {
@@ -89,7 +90,8 @@ TEST_F(ChatCommandsTest, CommandLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
         EXPECT_EQ(run(c.args), c.status);
-        const std::string where = c.status == 0 || (c.status == 1 && c.args[0] == "--check") ? cout.str() : cerr.str();
+        const std::string where
+            = c.status == 0 || (c.status == 1 && c.args[0] == "--check") ? cout.str() : cerr.str();
         EXPECT_NE(where.find(c.output), std::string::npos) << where;
     }
     EXPECT_EQ(run({}), -1);
@@ -99,6 +101,25 @@ TEST_F(ChatCommandsTest, CommandLine)
     stock("W2.Dat", { "Другое." });
     EXPECT_EQ(run({ "--restore", name }), 0);
     EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Один.", "Один." }));
+}
+
+// The program itself: a named base is checked where it lies (no working folder is set up, so no
+// home folder is needed), and --learned runs in the working folder.
+TEST_F(ChatCommandsTest, TheProgramChecksANamedBaseAndListsWhatItLearned)
+{
+    stock("W2.Dat", { "Один.", "Один." });
+    const std::string binary = std::string("'") + KVELAR_CHAT_BINARY + "'";
+    const std::string noHome = "env -u KVELAR_HOME HOME=/nonexistent XDG_DATA_HOME=/nonexistent/share ";
+    EXPECT_EQ(std::system((noHome + binary + " --check Base > out.txt 2> err.txt").c_str()), 1 << 8);
+    EXPECT_NE(dir.read("out.txt").find("/Base/W2.Dat:2: повтор строки 1"), std::string::npos)
+        << dir.read("err.txt");
+
+    dir.write("Config.ini", "");
+    session.line("сколько времени?", now);
+    session.line("просто собеседник", now);
+    EXPECT_EQ(std::system((noHome + binary + " --learned 1 > out.txt 2> err.txt").c_str()), 0)
+        << dir.read("err.txt");
+    EXPECT_NE(dir.read("out.txt").find("«Просто собеседник.» в ответ на «Ты кто?»"), std::string::npos);
 }
 
 } // namespace

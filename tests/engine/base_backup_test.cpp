@@ -91,7 +91,8 @@ TEST_F(BackupTest, AnUnreadableFileIsNamedWithTheNewestReadableBackupAndRestored
     EXPECT_EQ(bad[1].file, "W2.Dat");
     EXPECT_EQ(bad[1].backup, newer);
 
-    EXPECT_EQ(backup::restore("Base/Backup/" + older + "/", { "Words.Dat" }), std::vector<std::string> { "Words.Dat" });
+    EXPECT_EQ(backup::restore("Base/Backup/" + older + "/", { "Words.Dat" }),
+        std::vector<std::string> { "Words.Dat" });
     EXPECT_EQ(dir.read("Base/Words.Dat"), good);
     EXPECT_EQ(backups().size(), 3u); // the state before the restore was kept first
 }

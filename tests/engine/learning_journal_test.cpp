@@ -14,7 +14,10 @@ using Status = journal::ForgetResult::Status;
 
 class SeededRandom final : public RandomSource {
 public:
-    explicit SeededRandom(unsigned seed) : engine(seed) { }
+    explicit SeededRandom(unsigned seed)
+        : engine(seed)
+    {
+    }
     void reseed() override { }
     int below(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(engine); }
     std::mt19937 engine;
@@ -132,15 +135,19 @@ TEST_F(JournalTest, AFileThatDisagreesStopsForgetting)
         std::function<void()> edit;
     };
     const std::vector<Case> cases {
-        { "a line appended to W1", [&] { stock("W1.Dat", { "Ты кто?", "А ты?", "Что нового?", "Я просто программа.", "Ещё." }); } },
-        { "the learned phrase edited", [&] {
-             auto l = fileLines("Words.Dat");
-             l.back() = "ТЫ КТО?^Я бот.;";
-             std::string bytes;
-             for (const auto& s : l)
-                 bytes += w(s) + "\r\n";
-             dir.write("Base/Words.Dat", bytes);
-         } },
+        { "a line appended to W1",
+            [&] {
+                stock("W1.Dat", { "Ты кто?", "А ты?", "Что нового?", "Я просто программа.", "Ещё." });
+            } },
+        { "the learned phrase edited",
+            [&] {
+                auto l = fileLines("Words.Dat");
+                l.back() = "ТЫ КТО?^Я бот.;";
+                std::string bytes;
+                for (const auto& s : l)
+                    bytes += w(s) + "\r\n";
+                dir.write("Base/Words.Dat", bytes);
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

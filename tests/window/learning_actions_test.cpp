@@ -6,7 +6,9 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kvelar::test {
@@ -21,14 +23,21 @@ protected:
             return answer;
         };
     }
-    ~LearningActionsTest() override { LearningActions::confirm() = [](const QString&, const QString&) { return false; }; }
+    ~LearningActionsTest() override
+    {
+        LearningActions::confirm() = [](const QString&, const QString&) { return false; };
+    }
 
     void say(const QString& text)
     {
         type(text);
         form->SpeakClick();
     }
-    QAction* forgetItem() const { return form->findChild<QMenu*>(QStringLiteral("N25Menu"))->findChild<QAction*>(QStringLiteral("ForgetLearned1")); }
+    QAction* forgetItem() const
+    {
+        return form->findChild<QMenu*>(QStringLiteral("N25Menu"))
+            ->findChild<QAction*>(QStringLiteral("ForgetLearned1"));
+    }
 
     QStringList asked;
     bool answer = false;
@@ -66,6 +75,20 @@ TEST_F(LearningActionsTest, ForgetShowsWhatItRemovesAndTakesItBackWhenConfirmed)
     EXPECT_EQ(asked.size(), 2);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("пуст")));
+}
+
+// The input line would take Ctrl+Shift+Z as its redo; the key reaches the menu item instead.
+TEST_F(LearningActionsTest, CtrlShiftZReachesForgetFromTheInputLine)
+{
+    TForm1& form = make();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Input->setFocus();
+    say(QStringLiteral("сколько времени?"));
+    say(QStringLiteral("я просто программа"));
+    QTest::keyClick(form.Input, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST_F(LearningActionsTest, AnUnreadableFileIsOfferedBackFromTheNewestReadableBackup)

@@ -2,9 +2,12 @@
 
 #include "chat_commands.h"
 #include "chat_session.h"
+#include "exit_signals.h"
+#include "files.h"
 #include "launch.h"
 #include "system_services.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
@@ -61,6 +64,17 @@ int main(int argc, char** argv)
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     if (interactive)
         std::cerr << "kvelar-chat: пишите по строке; /выход или Ctrl+D завершают диалог.\n";
+    // Leftovers of saves killed before their rename (by a crash, a full disk, kill -9).
+    kvelar::files::removeAbandonedSaves("Base");
+    kvelar::files::removeAbandonedSaves(".");
+    // A dropped SSH session, a shutdown or Ctrl+C still writes the dialogue to the log.
+    const int signalFd = kvelar::exit_signals::install();
     kvelar::chat::ChatSession session(std::cout, std::cerr, clock, random, sound);
-    return kvelar::chat::runChat(STDIN_FILENO, session, std::cerr, interactive);
+    try {
+        return kvelar::chat::runChat(STDIN_FILENO, session, std::cerr, interactive, signalFd);
+    } catch (const std::exception& e) {
+        // Nothing should get here; if something does, it is said in words and the dialogue is kept.
+        std::cerr << "kvelar-chat: " << kvelar::chat::printable(e.what()) << '\n';
+        return std::max(1, session.finish());
+    }
 }

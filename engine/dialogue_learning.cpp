@@ -81,7 +81,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
             journal::Change change;
             change.file = std::string(target).substr(5);
             change.countBefore = workingBuffer_.count();
-            workingBuffer_.append(userLine_);
+            appendToWorkingBuffer(userLine_);
             saveWorkingBuffer(target);
             change.countAfter = workingBuffer_.count();
             change.appended = { userLine_ };

@@ -514,8 +514,8 @@ Written extend(const fs::path& path, std::string_view name, std::uint64_t keep, 
     Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
-        || static_cast<std::uint64_t>(st.st_size) <= keep || (st.st_mode & 0222) == 0)
-        throw PlatformError::cannotCreate(name); // a read-only file is not written even by its owner
+        || static_cast<std::uint64_t>(st.st_size) <= keep || !writableCheck.load()(path, st.st_mode))
+        throw PlatformError::cannotCreate(name); // a read-only file is not written, as by write()
     const auto oldSize = static_cast<std::uint64_t>(st.st_size);
     // What the steps overwrite, so that a failure can put it back.
     char closing = 0;

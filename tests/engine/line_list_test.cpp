@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,4 +300,12 @@ TEST(LineList, FailedAppendLeavesTheOldFile)
     EXPECT_EQ(dir.read("Base/Log.Quoran"), old);
     list.save("Base\\Log.Quoran"); // the next try succeeds, whole
     EXPECT_EQ(dir.read("Base/Log.Quoran"), text::writeRtf(list.lines()));
+
+    // A file made read-only is not appended to either.
+    const std::string kept = dir.read("Base/Log.Quoran");
+    list.load("Base\\Log.Quoran");
+    list.append("more");
+    ::chmod((dir.path() / "Base/Log.Quoran").c_str(), 0444);
+    EXPECT_EQ(messageOf([&] { list.save("Base\\Log.Quoran"); }), "Cannot create file Base\\Log.Quoran");
+    EXPECT_EQ(dir.read("Base/Log.Quoran"), kept);
 }

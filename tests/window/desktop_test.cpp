@@ -15,8 +15,8 @@
 #include <QSignalSpy>
 #include <QWindow>
 #include <fstream>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 

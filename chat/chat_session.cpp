@@ -1,10 +1,15 @@
 #include "chat_session.h"
 
+#include "chat_commands.h"
 #include "codepage.h"
 #include "errors.h"
+#include "exit_signals.h"
+#include "line_reader.h"
 #include "phrase_grammar.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <poll.h>
 #include <unistd.h>
 
@@ -27,6 +32,23 @@ std::optional<ChatTimer> chatTimer(TimerId id)
 
 } // namespace
 
+std::string printable(std::string_view cp1251Text)
+{
+    // A knowledge-base file edited by hand may hold anything; on a terminal an escape sequence would
+    // act on the screen of whoever reads it.
+    std::string shown;
+    shown.reserve(cp1251Text.size());
+    for (const char c : cp1251Text) {
+        if (c == '\t')
+            shown += ' ';
+        else if (cp1251::isControl(c))
+            shown += "\xEF\xBF\xBD"; // U+FFFD, the replacement character
+        else
+            shown += cp1251::toUtf8(std::string_view(&c, 1));
+    }
+    return shown;
+}
+
 ChatSession::ChatSession(
     std::ostream& out, std::ostream& err, Clock& clock, RandomSource& random, SoundOutput& sound)
     : out_(out)
@@ -41,7 +63,7 @@ void ChatSession::showLine(Speaker speaker, const std::string& text)
     // bot's lines only.
     if (speaker != Speaker::Bot)
         return;
-    out_ << cp1251::toUtf8(text) << '\n';
+    out_ << printable(text) << '\n';
     out_.flush();
 }
 
@@ -62,8 +84,17 @@ void ChatSession::setTimerInterval(TimerId timer, int milliseconds)
 
 void ChatSession::report(const std::string& cp1251Message)
 {
-    err_ << "kvelar-chat: " << cp1251::toUtf8(cp1251Message) << '\n';
+    err_ << "kvelar-chat: " << printable(cp1251Message) << '\n';
     err_.flush();
+}
+
+std::string ChatSession::describe(const std::exception& e)
+{
+    if (dynamic_cast<const PlatformError*>(&e))
+        return e.what();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return cp1251::fromUtf8("не хватило памяти");
+    return cp1251::fromUtf8("внутренняя ошибка: ") + e.what();
 }
 
 template <typename F> bool ChatSession::guarded(F&& step)
@@ -71,8 +102,10 @@ template <typename F> bool ChatSession::guarded(F&& step)
     try {
         step();
         return true;
-    } catch (const PlatformError& e) {
-        report(e.what());
+    } catch (const std::exception& e) {
+        // A file error as the window would show it; anything else in words too, and the dialogue
+        // goes on (its transcript is kept for the log).
+        report(describe(e));
         return false;
     }
 }
@@ -96,6 +129,13 @@ ChatSession::Next ChatSession::line(std::string utf8, TimerSchedule::Time now)
     }
     if (utf8.empty())
         return Next::Continue;
+    if (utf8 == kForgetCommand) {
+        guarded([&] {
+            for (const std::string& text : forgetNewest([this](const std::string& m) { report(m); }))
+                report(cp1251::fromUtf8(text));
+        });
+        return Next::Continue;
+    }
 
     bool encodable = true;
     std::string line = cp1251::fromUtf8(utf8, &encodable);
@@ -107,6 +147,12 @@ ChatSession::Next ChatSession::line(std::string utf8, TimerSchedule::Time now)
     }
     if (phrase::hasReserved(line)) {
         report(cp1251::fromUtf8("строка не принята: знаки ^ _ ; @ | зарезервированы"));
+        return Next::Continue;
+    }
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (std::any_of(line.begin(), line.end(), cp1251::isControl)) {
+        // Stored, an escape sequence would later act on another user's terminal.
+        report(cp1251::fromUtf8("строка не принята: в ней есть управляющие знаки"));
         return Next::Continue;
     }
     guarded([&] { dialogue_.speak(line); });
@@ -123,9 +169,9 @@ void ChatSession::runDueTimers(TimerSchedule::Time now)
             try {
                 dialogue_.idleTick();
                 idleFailing_ = false;
-            } catch (const PlatformError& e) {
+            } catch (const std::exception& e) {
                 if (!idleFailing_)
-                    report(e.what());
+                    report(describe(e));
                 idleFailing_ = true;
             }
             break;
@@ -145,19 +191,39 @@ int ChatSession::finish()
         return 0;
     report(cp1251::fromUtf8("журнал не записан; диалог:"));
     for (const std::string& entry : dialogue_.transcript().lines())
-        err_ << cp1251::toUtf8(entry) << '\n';
+        err_ << printable(entry) << '\n';
     err_.flush();
     return 1;
 }
 
-int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive)
+void ChatSession::tooLong()
+{
+    report(cp1251::fromUtf8("строка не принята: длиннее 255 знаков"));
+}
+
+int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive, int signalFd)
 {
     using Clock = std::chrono::steady_clock;
     session.start(Clock::now());
-    std::string pending;
+    LineReader reader;
+    std::vector<LineReader::Line> lines;
     bool prompt = interactive;
     char buffer[4096];
+    // Each complete line is one turn; true when the dialogue ends with it.
+    const auto turns = [&] {
+        for (auto& line : lines) {
+            if (line.tooLong)
+                session.tooLong();
+            else if (session.line(std::move(line.text), Clock::now()) == ChatSession::Next::Exit)
+                return true;
+            prompt = interactive;
+        }
+        lines.clear();
+        return false;
+    };
     for (;;) {
+        if (exit_signals::received() != 0)
+            break;
         if (prompt) {
             err << "> " << std::flush;
             prompt = false;
@@ -167,15 +233,17 @@ int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive)
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
             timeout = static_cast<int>(std::max<long long>(0, wait));
         }
-        pollfd p { fd, POLLIN, 0 };
-        const int ready = ::poll(&p, 1, timeout);
+        pollfd p[2] { { fd, POLLIN, 0 }, { signalFd, POLLIN, 0 } };
+        const int ready = ::poll(p, signalFd >= 0 ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) {
             err << "kvelar-chat: cannot wait for input\n";
             session.finish();
             return 1;
         }
+        if (exit_signals::received() != 0)
+            break;
         session.runDueTimers(Clock::now());
-        if (ready <= 0)
+        if (ready <= 0 || p[0].revents == 0)
             continue;
 
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -186,18 +254,15 @@ int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive)
         }
         if (n == 0)
             break;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1) {
-            if (session.line(pending.substr(start, nl - start), Clock::now()) == ChatSession::Next::Exit)
-                return session.finish();
-            prompt = interactive;
-        }
-        pending.erase(0, start);
+        reader.feed({ buffer, static_cast<std::size_t>(n) }, lines);
+        if (turns())
+            return session.finish();
     }
-    // End of input: a last line without its line break still counts.
-    if (!pending.empty() && session.line(pending, Clock::now()) == ChatSession::Next::Exit)
-        return session.finish();
+    if (exit_signals::received() == 0) {
+        reader.finish(lines);
+        if (turns())
+            return session.finish();
+    }
     if (interactive)
         err << '\n';
     return session.finish();

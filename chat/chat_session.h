@@ -9,10 +9,16 @@
 #include "platform.h"
 #include "timer_schedule.h"
 
+#include <exception>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace kvelar::chat {
+
+// A 1251 text as it may be written to the terminal: UTF-8, a tab as a space, every other control
+// character as U+FFFD, so that no text from a file can act on the reader's screen.
+std::string printable(std::string_view cp1251Text);
 
 // The quit commands (typed alone on a line).
 inline constexpr const char* kQuitCommands[] = { "/выход", "/quit" };
@@ -26,8 +32,11 @@ public:
 
     enum class Next { Continue, Exit };
     // One line of input (UTF-8, without its line break). Exit after a quit command or after a
-    // reply from a line with the exit mark.
+    // reply from a line with the exit mark. A line with a character the base cannot hold, a
+    // reserved character or a control character (a tab becomes a space) is refused with a notice.
     Next line(std::string utf8, TimerSchedule::Time now);
+    // A line longer than the window's input line would hold: refused with a notice.
+    void tooLong();
 
     // Runs the handlers of every timer due at now.
     void runDueTimers(TimerSchedule::Time now);
@@ -48,9 +57,12 @@ private:
     void clearInput() override { }
     void setTimerEnabled(TimerId timer, bool enabled) override;
     void setTimerInterval(TimerId timer, int milliseconds) override;
+    void notice(const std::string& text) override { report(text); }
 
     // Runs one handler; a PlatformError is reported (once per failing timer step in a row).
+    // Runs one step; any exception is reported in words and the dialogue goes on.
     template <typename F> bool guarded(F&& step);
+    static std::string describe(const std::exception& e);
     void report(const std::string& cp1251Message);
 
     std::ostream& out_;
@@ -64,6 +76,8 @@ private:
 
 // Reads lines from fd until end of input or a quit command, showing timer lines as they fall due,
 // then runs the exit sequence. interactive: prompts and notices for a person at a terminal.
-int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive);
+// signalFd (exit_signals::install()) ends the dialogue the same way when SIGHUP, SIGTERM or
+// SIGINT arrives.
+int runChat(int fd, ChatSession& session, std::ostream& err, bool interactive, int signalFd = -1);
 
 } // namespace kvelar::chat

@@ -18,6 +18,13 @@ char lower(char c) noexcept;
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 bool isCyrillicLower(char c) noexcept; // а-я or ё
+// A control character (0x00-0x1F, 0x7F): never part of a line of dialogue; on a terminal it
+// could start an escape sequence.
+constexpr bool isControl(char c) noexcept
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
 
 // 1251 -> UTF-8. Every 1251 byte has a Unicode meaning (the unassigned 0x98 maps to U+FFFD).
 std::string toUtf8(std::string_view s);

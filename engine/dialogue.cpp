@@ -2,10 +2,13 @@
 
 #include "dialogue.h"
 
+#include "base_backup.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "phrase_grammar.h"
 #include "word_lists.h"
+
+#include <algorithm>
 
 namespace kvelar {
 
@@ -44,6 +47,7 @@ std::shared_ptr<const Lines> Dialogue::load(std::string_view fileName)
 
 void Dialogue::saveWorkingBuffer(std::string_view fileName)
 {
+    backup::beforeSave([this](const std::string& m) { host_.notice(m); });
     workingBuffer_.save(fileName);
 }
 
@@ -55,7 +59,28 @@ std::string Dialogue::randomLine(const Lines& lines)
         return {};
     }
     randomIndex_ = random_.below(n);
+    if (readLine(lines, randomIndex_).empty()) {
+        // An empty line inside a list (a file edited by hand) is no answer: the draw is made again
+        // over the list's other lines, which keeps it uniform over them. A list of empty lines
+        // still gives the empty text.
+        int filled = 0;
+        for (int i = 0; i < n; ++i)
+            filled += readLine(lines, i).empty() ? 0 : 1;
+        if (filled > 0) {
+            int k = random_.below(filled);
+            for (randomIndex_ = 0; readLine(lines, randomIndex_).empty() || k-- > 0; ++randomIndex_) { }
+        }
+    }
     return std::string(readLine(lines, randomIndex_));
+}
+
+void Dialogue::appendToWorkingBuffer(std::string text)
+{
+    // An empty last line is no line of the list (it is not counted): the new line takes its place.
+    // Appended after it, it would turn it into an empty line that a draw could pick.
+    if (workingBuffer_.count() < static_cast<int>(workingBuffer_.lines().size()))
+        workingBuffer_.remove(workingBuffer_.count());
+    workingBuffer_.append(std::move(text));
 }
 
 std::string Dialogue::randomLine(std::string_view fileName)
@@ -94,15 +119,19 @@ void Dialogue::normaliseUserLine()
         line.push_back('.');
 }
 
-void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const std::string& exchangePath)
+bool Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const std::string& exchangePath)
 {
     // Nothing to answer: an empty exchange file must not produce a turn, a log entry or a learned
     // phrase "." in the base.
     if (capturedLine.empty())
-        return;
+        return false;
+    std::string line = capturedLine;
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (std::any_of(line.begin(), line.end(), cp1251::isControl))
+        return false;
 
     random_.reseed();
-    userLine_ = capturedLine;
+    userLine_ = std::move(line);
     host_.setBusyCursor(true);
     delayedReply_.clear();
     t13PartCurrent_ = false;
@@ -129,10 +158,10 @@ void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
         botLine_ = randomLine(kPovtor);
     } else {
         turn.remark = false;
-        if (firstFoundEntry(cenzuraList(), userLine_) >= 0) {
+        if (abusiveEntry(userLine_) >= 0) {
             botLine_ = randomLine(kX);
             load(kCollection);
-            workingBuffer_.append(">>> " + userLine_);
+            appendToWorkingBuffer(">>> " + userLine_);
             saveWorkingBuffer(kCollection);
         } else {
             turn.personal = firstFoundEntry(filterNrList(), userLine_) >= 0;
@@ -149,6 +178,7 @@ void Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
     lastBotLine_ = botLine_;
     host_.clearInput();
     idleTicks_ = 0;
+    return true;
 }
 
 // --- Reply search -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // Errors: a step that fails to load or save a file throws PlatformError with the message to show;
 // whatever the step did before stays done, exactly as the handler would stop at that step.
 
+#include "learning_journal.h"
 #include "line_list.h"
 #include "phrase_search.h"
 #include "platform.h"
@@ -26,8 +27,11 @@ public:
     // SpeakClick in the Cpu\User mode: capturedLine is the text of the input line.
     // In the Cpu\Cpu mode: capturedLine is line 0 of the exchange buffer, and the bot's reply is
     // written back as the whole exchange file named exchangePath.
-    // An empty captured line starts no turn and writes nothing.
-    void speak(const std::string& capturedLine, DialogueMode mode = DialogueMode::CpuUser,
+    // An empty captured line starts no turn and writes nothing; nor does a line holding a control
+    // character (ESC, CR, NUL, ...: stored, it would later act on a terminal that prints it) once
+    // its tabs have become spaces. The front end tells the user why (cp1251::isControl). Returns
+    // whether a turn ran.
+    bool speak(const std::string& capturedLine, DialogueMode mode = DialogueMode::CpuUser,
         const std::string& exchangePath = {});
 
     // Timer handlers the turn arms.
@@ -94,6 +98,8 @@ private:
     // Loads a knowledge-base file into the working buffer and hands out its content.
     std::shared_ptr<const Lines> load(std::string_view fileName);
     void saveWorkingBuffer(std::string_view fileName);
+    // Appends a line to a loaded stock list, in place of an empty last line.
+    void appendToWorkingBuffer(std::string text);
     void showBotLine(const std::string& text);
     void logEntry(Speaker speaker, const std::string& text);
 
@@ -131,6 +137,10 @@ private:
     // "Base\AI.dat" as loaded when T9 was armed: the remark's source even if the working buffer is
     // reused before T9 fires.
     std::shared_ptr<const Lines> remarkSource_;
+
+    // What learning changed goes to the learning journal; the dialogue's start is its provenance.
+    journal::Writer journal_;
+    std::string dialogueStart_;
 };
 
 } // namespace kvelar

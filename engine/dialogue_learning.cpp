@@ -54,6 +54,21 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     if (phrase::hasReserved(userLine_))
         return;
 
+    // Whatever this turn saves goes to the learning journal, also when a later save fails.
+    journal::Entry entry;
+    entry.time = clock_.date() + " " + clock_.time();
+    entry.dialogueStart = dialogueStart_;
+    entry.userLine = userLine_;
+    entry.prevBotLine = prevBotLine_;
+    struct Record {
+        Dialogue& d;
+        journal::Entry& e;
+        ~Record()
+        {
+            d.journal_.append(e, [this](const std::string& m) { d.host_.notice(m); });
+        }
+    } record { *this, entry };
+
     if (!turn.personal) {
         const int n = countLines(answerList);
         const bool known = std::any_of(answerList.begin(), answerList.begin() + n,
@@ -63,8 +78,14 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
                 return;
             const char* target = prevBotLine_.find('?') != std::string::npos ? kW1 : kW2;
             load(target);
-            workingBuffer_.append(userLine_);
+            journal::Change change;
+            change.file = std::string(target).substr(5);
+            change.countBefore = workingBuffer_.count();
+            appendToWorkingBuffer(userLine_);
             saveWorkingBuffer(target);
+            change.countAfter = workingBuffer_.count();
+            change.appended = { userLine_ };
+            entry.changes.push_back(std::move(change));
         }
     }
 
@@ -102,6 +123,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         lines.push_back(std::move(line));
         origin.push_back(-1);
     };
+    std::size_t tail = 1; // lines the turn leaves at the end of the file
     if (found < 0 || found == count) {
         copy(0, count);
         add(found == count ? phrase::withReply(newPhrase, userLine_) : std::move(newPhrase));
@@ -119,14 +141,30 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         int blockEnd = found + 1;
         while (blockEnd < count && phrase::branchDepth(old[static_cast<std::size_t>(blockEnd)]) > 0)
             ++blockEnd;
+        tail += static_cast<std::size_t>(blockEnd - found);
         copy(0, found);
         copy(blockEnd, count);
         add(std::move(newPhrase));
         add(phrase::withReply(old[static_cast<std::size_t>(found)], userLine_));
         copy(found + 1, blockEnd);
     }
+    journal::Change change;
+    change.file = "Words.Dat";
+    change.countBefore = count;
+    change.countAfter = static_cast<int>(lines.size());
+    change.appended.assign(lines.end() - static_cast<std::ptrdiff_t>(tail), lines.end());
+    if (tail > 1) {
+        change.movedFrom = found;
+        change.movedLines = static_cast<int>(change.appended.size()) - 1;
+        change.movedWas = old[static_cast<std::size_t>(found)];
+    } else if (found >= 0 && found < count) {
+        change.extendedLine = found;
+        change.extendedWas = old[static_cast<std::size_t>(found)];
+        change.extendedNow = lines[static_cast<std::size_t>(found)];
+    }
     workingBuffer_.setLines(std::move(lines));
     saveWorkingBuffer(kWords);
+    entry.changes.push_back(std::move(change));
     search_.carryOver(words, workingBuffer_.snapshot(), origin);
 }
 

@@ -57,6 +57,7 @@ void Dialogue::writeTranscriptHeader()
     log_.append(std::string(80, '-'));
     log_.append(stampLine("Начало диалога:", clock_));
     log_.append({});
+    dialogueStart_ = clock_.date() + " " + clock_.time();
 }
 
 void Dialogue::newDialogue()

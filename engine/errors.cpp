@@ -27,6 +27,16 @@ PlatformError PlatformError::cannotCreate(std::string_view fileName)
     return PlatformError(message("Cannot create file ", fileName));
 }
 
+PlatformError PlatformError::cannotOpen(std::string_view fileName, std::string_view reason)
+{
+    return PlatformError(message("Cannot open file ", fileName, ": ").append(reason));
+}
+
+PlatformError PlatformError::cannotCreate(std::string_view fileName, std::string_view reason)
+{
+    return PlatformError(message("Cannot create file ", fileName, ": ").append(reason));
+}
+
 PlatformError PlatformError::cannotLock(std::string_view fileName)
 {
     return PlatformError(message("Cannot lock file ", fileName, ": another program is changing the base"));

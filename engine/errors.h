@@ -17,6 +17,9 @@ public:
 
     static PlatformError cannotOpen(std::string_view fileName);   // "Cannot open file %s"
     static PlatformError cannotCreate(std::string_view fileName); // "Cannot create file %s"
+    // The same messages with the reason after a colon ("Cannot open file %s: %s").
+    static PlatformError cannotOpen(std::string_view fileName, std::string_view reason);
+    static PlatformError cannotCreate(std::string_view fileName, std::string_view reason);
     static PlatformError notAnInteger(std::string_view value);    // "'%s' is not a valid integer value"
     static PlatformError listIndex(long index);                   // "List index out of bounds (%d)"
     // Another program sharing the working folder kept the base locked too long (BaseLock).

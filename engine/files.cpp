@@ -103,22 +103,31 @@ std::string joined(const std::string& dir, std::string_view component)
 }
 
 // A save killed before its rename leaves its temporary file behind. Such leftovers of this file
-// ("<prefix><pid>-...") whose process is gone are removed after the next successful save.
+// ("<prefix><pid>-...") whose process is gone are removed after the next successful save; with an
+// empty prefix, those of every file (".<name>.tmp-<pid>-...").
 void removeAbandonedTemporaries(const fs::path& dir, const std::string& prefix)
 {
-    DIR* d = ::opendir(dir.c_str());
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return;
     std::vector<std::string> stale;
     while (const dirent* e = ::readdir(d)) {
         const std::string_view name(e->d_name);
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
-            continue;
-        long pid = 0;
         std::size_t k = prefix.size();
+        if (!prefix.empty()) {
+            if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix)
+                continue;
+        } else {
+            const std::size_t mark = name.rfind(".tmp-");
+            if (name.empty() || name.front() != '.' || mark == std::string_view::npos || mark == 0)
+                continue;
+            k = mark + 5;
+        }
+        const std::size_t digits = k;
+        long pid = 0;
         while (k < name.size() && name[k] >= '0' && name[k] <= '9' && pid < 100'000'000)
             pid = pid * 10 + (name[k++] - '0');
-        if (k == prefix.size() || k >= name.size() || name[k] != '-')
+        if (k == digits || k >= name.size() || name[k] != '-')
             continue;
         if (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
             stale.emplace_back(name);
@@ -165,6 +174,11 @@ fs::path resolve(std::string_view name)
     return fs::path(out);
 }
 
+void removeAbandonedSaves(std::string_view folder)
+{
+    removeAbandonedTemporaries(resolve(folder), {});
+}
+
 std::string readAll(std::string_view name)
 {
     return detail::read(resolve(name), name);
@@ -192,6 +206,12 @@ Stamp stampOf(const fs::path& path)
 
 namespace {
 
+PlatformError tooLarge(std::string_view name)
+{
+    return PlatformError::cannotOpen(name, "the file is larger than 1 GiB");
+}
+static_assert(kMaxFileSize == 1u << 30, "the message above names the limit");
+
 // Opens a file for reading whole. Non-blocking, so that a pipe in a file's place cannot stall the
 // program; only regular files are read (a device could deliver bytes without end).
 int openForReading(const fs::path& path, std::string_view name, struct stat& st)
@@ -202,6 +222,10 @@ int openForReading(const fs::path& path, std::string_view name, struct stat& st)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         throw PlatformError::cannotOpen(name);
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
+        ::close(fd);
+        throw tooLarge(name);
     }
     return fd;
 }
@@ -226,7 +250,9 @@ std::size_t readToEnd(int fd, std::unique_ptr<char[]>& buffer, std::size_t& capa
     std::size_t used = 0;
     for (;;) {
         if (used == capacity) {
-            const std::size_t bigger = capacity * 2;
+            if (capacity > kMaxFileSize) // grown past the limit while being read
+                throw tooLarge(name);
+            const std::size_t bigger = std::min<std::size_t>(capacity * 2, kMaxFileSize + 1);
             std::unique_ptr<char[]> grown(new char[bigger]);
             std::memcpy(grown.get(), buffer.get(), used);
             buffer = std::move(grown);
@@ -393,6 +419,17 @@ void write(const fs::path& target, std::string_view name, std::string_view bytes
     write(target, name, [bytes](Sink& sink) { sink.put(bytes); });
 }
 
+namespace {
+
+bool systemSaysWritable(const fs::path& path, unsigned mode)
+{
+    return (mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
+std::atomic<WritableCheck> writableCheck { &systemSaysWritable };
+
+} // namespace
+
 Written write(const fs::path& target, std::string_view name, const std::function<void(Sink&)>& produce)
 {
     fs::path dest = target;
@@ -410,6 +447,10 @@ Written write(const fs::path& target, std::string_view name, const std::function
     struct stat old;
     const bool hadOld = ::stat(dest.c_str(), &old) == 0;
     if (hadOld && S_ISDIR(old.st_mode))
+        throw PlatformError::cannotCreate(name);
+    // The rename below needs only the folder's permission: a file made read-only to keep it as it
+    // is would be replaced all the same.
+    if (hadOld && !writableCheck.load()(dest, old.st_mode))
         throw PlatformError::cannotCreate(name);
 
     // A hidden temporary name in the same folder, so that the rename stays on one file system.
@@ -525,4 +566,10 @@ bool isRacy(const Stamp& s, std::int64_t seenAtNs) noexcept
 }
 
 } // namespace detail
+
+void setWritableCheck(WritableCheck check) noexcept
+{
+    detail::writableCheck.store(check ? check : &detail::systemSaysWritable);
+}
+
 } // namespace kvelar::files

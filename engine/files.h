@@ -17,15 +17,33 @@ namespace kvelar::files {
 // name as the program spells it). Never fails.
 std::filesystem::path resolve(std::string_view name);
 
+// The largest file the program reads. A larger one (a sparse file, a log grown for years) would
+// take more memory than the program should ever ask for; it is refused at its load.
+inline constexpr std::uintmax_t kMaxFileSize = std::uintmax_t { 1 } << 30; // 1 GiB
+
 // Reads the whole file. Throws PlatformError::cannotOpen(name) when it is missing, unreadable or
-// not a regular file (a folder, a pipe, a device).
+// not a regular file (a folder, a pipe, a device), and with the reason added when it is larger
+// than kMaxFileSize.
 std::string readAll(std::string_view name);
 
 // Replaces the file's whole content: writes a temporary file in the same folder, flushes it to
 // disk, renames it over the old one (and syncs the folder). On any failure the old file is left
 // whole, the temporary file is removed and PlatformError::cannotCreate(name) is thrown. A file
 // reached through a symbolic link is replaced where the link points; its permissions are kept.
+// An existing file that this user may not write (made read-only to keep it as it is) is not
+// replaced: PlatformError::cannotCreate(name).
 void writeAll(std::string_view name, std::string_view bytes);
+
+// Whether this user may replace the existing file at `path` (st: its stat). The default asks the
+// system (access(W_OK)) and also treats a file without any write permission bit as read-only, so
+// that `chmod a-w` protects a file from a program run as root too. Tests replace it.
+using WritableCheck = bool (*)(const std::filesystem::path& path, unsigned mode);
+void setWritableCheck(WritableCheck check) noexcept; // nullptr restores the default
+
+// Removes from `folder` the temporary files left by saves that were killed before their rename
+// (".<name>.tmp-<pid>-..."), when the process that made them is gone. Run at start, so that a
+// crash leaves no litter behind; a save in progress in another program is left alone.
+void removeAbandonedSaves(std::string_view folder);
 
 // Identity of a file's current content on disk as far as the file system can prove it: size,
 // inode, device and modification time in nanoseconds. Two equal stamps mean the file was not

@@ -55,6 +55,9 @@ public:
     virtual void clearInput() = 0;
     virtual void setTimerEnabled(TimerId timer, bool enabled) = 0;
     virtual void setTimerInterval(TimerId timer, int milliseconds) = 0;
+    // A notice that stops nothing (a learning journal or a backup that could not be written),
+    // Windows-1251. Each kind is handed over once per run.
+    virtual void notice(const std::string& text) { (void)text; }
 };
 
 } // namespace kvelar

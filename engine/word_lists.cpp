@@ -89,8 +89,9 @@ const std::vector<std::string>& cenzuraList()
         "ШЛЮХА",
         "ШЛЮШ",
         "Я СОТРУ",
-        // Obscene stems, one ethnic slur, and two short words that are only abusive as whole words
-        // (as stems they would match inside ordinary words such as "КОРАБЛЯ").
+        // Obscene stems, one ethnic slur, and two short words that are only abusive as whole words:
+        // a space before and a space or mark after, like " ТРУС " (as stems they would match
+        // inside ordinary words such as "КОРАБЛЯ", "РУБЛЯ", "ПОДСТРАХУЙ").
         "БЛЯДИ",
         "БЛЯДСК",
         "БЛЯДЬ",
@@ -113,18 +114,59 @@ const std::vector<std::string>& cenzuraList()
         "ХУЁ",
         "ХУЯ",
         "ЧУРКА",
-        "БЛЯ ",
-        "БЛЯ,",
-        "БЛЯ.",
-        "БЛЯ!",
-        "БЛЯ?",
-        "ХУЙ ",
-        "ХУЙ,",
-        "ХУЙ.",
-        "ХУЙ!",
-        "ХУЙ?",
+        " БЛЯ ",
+        " БЛЯ,",
+        " БЛЯ.",
+        " БЛЯ!",
+        " БЛЯ?",
+        " ХУЙ ",
+        " ХУЙ,",
+        " ХУЙ.",
+        " ХУЙ!",
+        " ХУЙ?",
     });
     return list;
+}
+
+const std::vector<std::string>& cenzuraExceptions()
+{
+    // Ordinary words that hold a stem of the list ("ПРОЦЕДУРА": ДУРА, "ПОДЛИННЫЙ": ПОДЛ, "ЧМОКИ":
+    // ЧМО, " ЛОХМАТЫЙ": " ЛОХ"). Each is a stem of its own, long enough to leave the abusive
+    // words of the same root alone (ПОДЛЕЦ, ПОДЛЫЙ, ДУРАК are still caught).
+    static const std::vector<std::string> list = toCp1251({
+        "ПРОЦЕДУР",
+        "ПОДЛАД",
+        "ПОДЛЕ ",
+        "ПОДЛЕД",
+        "ПОДЛЁД",
+        "ПОДЛЕЖ",
+        "ПОДЛЕЗ",
+        "ПОДЛЕС",
+        "ПОДЛЕТ",
+        "ПОДЛЕЧ",
+        "ПОДЛИВ",
+        "ПОДЛИН",
+        "ПОДЛОД",
+        "ПОДЛОЖ",
+        "ПОДЛОК",
+        "ЧМОК",
+        "ЛОХМ",
+        "ХАМЕЛЕОН",
+        "УРОДИЛ",
+    });
+    return list;
+}
+
+int abusiveEntry(std::string_view line)
+{
+    // The ordinary words are blotted out before the fragment scan looks for the list's entries, so
+    // an entry counts only where it is not part of one of them. '#' is in no entry.
+    std::string masked = cp1251::upper(line);
+    for (const std::string& word : cenzuraExceptions()) {
+        for (std::size_t at = masked.find(word); at != std::string::npos; at = masked.find(word, at + word.size()))
+            masked.replace(at, word.size(), word.size(), '#');
+    }
+    return firstFoundEntry(cenzuraList(), masked);
 }
 
 const std::vector<std::string>& filterNrList()

@@ -12,6 +12,11 @@ namespace kvelar {
 
 // Abusive words, stems and phrases: a line that holds one is answered from "Base\X.Dat".
 const std::vector<std::string>& cenzuraList();
+// Ordinary words that contain a Cenzura stem (ПРОЦЕДУРА, ПОДЛИННЫЙ, ЧМОКИ, ...).
+const std::vector<std::string>& cenzuraExceptions();
+// The censorship check of the turn: index of the first Cenzura entry that the fragment scan finds
+// in line outside the ordinary words of cenzuraExceptions(), or -1.
+int abusiveEntry(std::string_view line);
 // Personal topics: a line that holds one is never stored as a general fallback answer.
 const std::vector<std::string>& filterNrList();
 

@@ -42,6 +42,11 @@ report() {
 
 run_ctest "$root/build-test" 300
 
+# The base check of the shipped knowledge base. Its findings are listed; they are data to look
+# at, so they do not fail the run (kvelar-chat --check's own behaviour is covered by the suite).
+echo "== base check of data/" >&2
+"$root/build-test/chat/kvelar-chat" --check "$root/data" || true
+
 if [ -n "${KVELAR_QUICK:-}" ]; then
   report
   exit 0

@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "external_feed.h"
 #include "input_aids.h"
+#include "learning_actions.h"
 #include "poll_pacer.h"
 #include "system_services.h"
 #include "ui/secondary_window.h"
@@ -317,6 +318,7 @@ void TForm1::buildMenu()
     Cpu31 = item(mode, "Cpu31", QStringLiteral("C&pu\\Cpu"));
     Cpu31->setCheckable(true);
     N38 = item(service, "N38", QStringLiteral("Ре&дактор"));
+    LearningActions::install(*this, service);
 
     QMenu* help = submenu(MainMenu1, "N11", QStringLiteral("С&правка"));
     N11 = help->menuAction();

@@ -124,6 +124,34 @@ TEST_F(ChatSessionTest, RefusedLinesAndErrorsGoToTheErrorStreamAndTheDialogueGoe
     EXPECT_EQ(outLines().back(), "Привет!");
 }
 
+TEST_F(ChatSessionTest, ControlCharactersNeitherGetInNorComeOut)
+{
+    random.next({ 1 });
+    session.start(now);
+    for (const char* hostile : { "очисти \x1b[2J экран", "возврат\rкаретки", "звонок\x07тут", "удаление\x7fтут" })
+        line(hostile);
+    EXPECT_EQ(session.dialogue().transcript().lines().size(), 4u); // no turn ran
+    EXPECT_NE(err.str().find("управляющие знаки"), std::string::npos);
+    std::string nul = "ноль";
+    nul += '\0';
+    nul += "внутри";
+    line(nul.c_str()); // cut at the NUL by the C string: a plain line
+    session.line(nul, now);
+    EXPECT_EQ(session.dialogue().transcript().lines().size(), 6u);
+
+    // A tab is a space; the line is taken.
+    random.next({ 0, 0, 0, 1 }); // r, W2 line, the repeat guard's line, no remark
+    line("табуляция\tвнутри");
+    EXPECT_EQ(u(session.dialogue().userLine()), "Табуляция внутри.");
+
+    // Whatever a hand-edited file holds, nothing printed carries a control character.
+    stock("W2.Dat", { "\x1b[2Jвсё\tчисто\x07" });
+    out.str({});
+    random.next({ 0, 0, 1 });
+    line("что угодно новое");
+    EXPECT_EQ(out.str(), "\xEF\xBF\xBD[2Jвсё чисто\xEF\xBF\xBD\n");
+}
+
 TEST_F(ChatSessionTest, FailedExitReportsAndKeepsTheDialogue)
 {
     std::filesystem::remove(dir.path() / "Base/Log.Quoran");

@@ -613,6 +613,18 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
         for (const auto& reply : base[at - 1].replies)
             EXPECT_NE(reply.find(w("телефон доверия")), std::string::npos) << u(reply);
     }
+
+    // Said in answer to a greeting or «как дела?», where branch lines are tried first and the
+    // words «плохо», «не очень» have answers of their own.
+    for (const char* opening : { "как дела?", "привет", "здравствуйте", "как настроение?" }) {
+        SCOPED_TRACE(opening);
+        QuietHost host;
+        kvelar::Dialogue dialogue(host, clock, random, sound);
+        dialogue.speak(w(opening));
+        dialogue.speak(w("плохо, не хочу жить"));
+        EXPECT_FALSE(host.closing);
+        EXPECT_NE(dialogue.botLine().find(w("телефон доверия")), std::string::npos) << u(dialogue.botLine());
+    }
 }
 
 } // namespace

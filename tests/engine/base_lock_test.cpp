@@ -85,7 +85,7 @@ TEST(BaseLock, AWaiterGetsTheLockWhenTheHolderLetsGo)
     EXPECT_EQ(lockMessage(0ms), "(locked)");
 }
 
-TEST(BaseLock, IsReentrantWithinOneProgramAndWorksInAReadOnlyBase)
+TEST(BaseLock, IsReentrantWithinOneProgramAndNeedlessWhereNothingCanBeSaved)
 {
     TempWorkDir dir;
     {

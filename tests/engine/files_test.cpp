@@ -280,6 +280,59 @@ TEST(Files, WriteInPiecesGivesTheWholeAndAFailingProducerChangesNothing)
     EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
 }
 
+TEST(Files, AFileMadeReadOnlyIsNotReplaced)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/W2.Dat", "kept");
+    ::chmod((dir.path() / "Base/W2.Dat").c_str(), 0444);
+    EXPECT_EQ(messageOf([] { files::writeAll("Base\\W2.Dat", "new"); }), "Cannot create file Base\\W2.Dat");
+    EXPECT_EQ(dir.read("Base/W2.Dat"), "kept");
+    EXPECT_TRUE(strays(dir.path() / "Base", {"W2.Dat"}).empty());
+
+    // A file this user may not write though it has write bits (another user's file): what the
+    // system says decides. (Root may write anything, so the system's answer is stood in for.)
+    ::chmod((dir.path() / "Base/W2.Dat").c_str(), 0644);
+    files::setWritableCheck([](const fs::path&, unsigned) { return false; });
+    const std::string refused = messageOf([] { files::writeAll("Base\\W2.Dat", "new"); });
+    const std::string fresh = messageOf([] { files::writeAll("Base\\New.Dat", "new"); }); // nothing to keep
+    files::setWritableCheck(nullptr);
+    EXPECT_EQ(refused, "Cannot create file Base\\W2.Dat");
+    EXPECT_EQ(fresh, "(no error)");
+    EXPECT_EQ(dir.read("Base/W2.Dat"), "kept");
+    files::writeAll("Base\\W2.Dat", "new");
+    EXPECT_EQ(dir.read("Base/W2.Dat"), "new");
+}
+
+TEST(Files, AFileLargerThanTheLimitIsRefusedWithTheReason)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Words.Dat", "");
+    dir.write("Base/Log.Quoran", "");
+    // Sparse: they take no room on disk.
+    fs::resize_file(dir.path() / "Base/Words.Dat", files::kMaxFileSize + 1);
+    fs::resize_file(dir.path() / "Base/Log.Quoran", 60ull << 30);
+    EXPECT_EQ(messageOf([] { files::readAll("Base\\Words.Dat"); }),
+        "Cannot open file Base\\Words.Dat: the file is larger than 1 GiB");
+    EXPECT_EQ(messageOf([] { files::detail::fingerprint(files::resolve("Base\\Log.Quoran"), "Base\\Log.Quoran"); }),
+        "Cannot open file Base\\Log.Quoran: the file is larger than 1 GiB");
+    fs::resize_file(dir.path() / "Base/Words.Dat", 1 << 20);
+    EXPECT_EQ(files::readAll("Base\\Words.Dat").size(), 1u << 20);
+}
+
+TEST(Files, LeftoversOfKilledSavesAreRemovedWhenTheirProgramIsGone)
+{
+    test::TempWorkDir dir;
+    const std::string live = ".W2.Dat.tmp-" + std::to_string(::getpid()) + "-0-1";
+    for (const std::string& name : std::vector<std::string>{"Base/.Words.Dat.tmp-999999999-3-12345", "Base/" + live, "Base/.tmp-999999999-1-1",
+                                   "Base/.notes.tmp-x-1", "Base/Words.Dat"})
+        dir.write(name, "x");
+    files::removeAbandonedSaves("base");
+    EXPECT_EQ(strays(dir.path() / "Base", {"Words.Dat", live, ".tmp-999999999-1-1", ".notes.tmp-x-1"}),
+              std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(dir.path() / "Base" / live));
+    EXPECT_TRUE(fs::exists(dir.path() / "Base/.tmp-999999999-1-1"));
+}
+
 TEST(Files, ASavedFileKeepsItsOwnTimeUntilAnyoneWritesToIt)
 {
     test::TempWorkDir dir;

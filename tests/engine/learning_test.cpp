@@ -47,7 +47,7 @@ TEST_F(LearningTest, FirstTurnWithAPersonalTopicStoresOnlyThePhrase)
 
 TEST_F(LearningTest, ShortLinesAreAnsweredAndNotLearned)
 {
-    botSaid("Ты тут?");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Ты тут?"));
     say("ага!"); // raw length 4
     EXPECT_EQ(bot(), "Запасной ответ.");
     EXPECT_EQ(fileLines("Words.Dat"), std::vector<std::string> { "HEADER" });
@@ -56,7 +56,7 @@ TEST_F(LearningTest, ShortLinesAreAnsweredAndNotLearned)
 
 TEST_F(LearningTest, AStatementIsKeptAsAFallbackAndAsANewPhrase)
 {
-    botSaid("Я люблю музыку.");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));
     say("а мне нравится тишина");
     EXPECT_EQ(
         fileLines("W2.Dat"), (std::vector<std::string> { "Запасной ответ.", "А мне нравится тишина." }));
@@ -66,7 +66,7 @@ TEST_F(LearningTest, AStatementIsKeptAsAFallbackAndAsANewPhrase)
 
 TEST_F(LearningTest, AnswerToAQuestionGoesToW1AndAQuestionIsAnsweredFromW1)
 {
-    botSaid("Как тебя назвать?");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Как тебя назвать?"));
     say("ты кто?");
     EXPECT_EQ(bot(), "Ответ на вопрос.");
     EXPECT_EQ(fileLines("W1.Dat").back(), "Ты кто?");
@@ -76,7 +76,7 @@ TEST_F(LearningTest, AnswerToAQuestionGoesToW1AndAQuestionIsAnsweredFromW1)
 TEST_F(LearningTest, KnownFallbackLineIsNotStoredTwiceButStillBecomesAPhrase)
 {
     stock("W2.Dat", { "Запасной ответ.", "Ладно, бывает." });
-    botSaid("Что скажешь?");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Что скажешь?"));
     say("ладно, бывает");
     EXPECT_EQ(fileLines("W1.Dat").size(), 1u); // step 5 looked in W2, the answer list, and found it
     EXPECT_EQ(fileLines("W2.Dat").size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(LearningTest, ExtendingKeepsTheExitMarkLastAndNeverCutsALongLine)
 
 TEST_F(LearningTest, LinesWithReservedCharactersTeachNothing)
 {
-    botSaid("Я люблю музыку.");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));
     const std::string before = dir.read("Base/Words.Dat");
     say("_новая ветка^ответ;@");
     EXPECT_EQ(bot(), "Запасной ответ.");
@@ -151,11 +151,32 @@ TEST_F(LearningTest, LinesWithReservedCharactersTeachNothing)
 TEST_F(LearningTest, PlainTextBaseIsRewrittenAsRtfAndReadsBackTheSame)
 {
     words({ "HEADER", "ЕСТЬ.^Есть!;" });
-    botSaid("Что нового?");
+    ASSERT_NO_FATAL_FAILURE(botSaid("Что нового?"));
     say("ничего особенного");
     EXPECT_TRUE(text::isRtf(dir.read("Base/Words.Dat")));
     EXPECT_EQ(fileLines("Words.Dat"),
         (std::vector<std::string> { "HEADER", "ЕСТЬ.^Есть!;", "НИЧЕГО ОСОБЕННОГО.^" }));
+}
+
+// A stock list edited by hand that ends in a blank line: the learned line takes the blank's
+// place, and an empty line inside a list is never drawn while the list has another line.
+TEST_F(LearningTest, AnEmptyLastLineIsReplacedAndNoEmptyLineIsDrawn)
+{
+    dir.write("Base/W2.Dat", w("Понятно.\r\n\r\n"));
+    ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));
+    say("вторая строка тут");
+    EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Понятно.", "Вторая строка тут." }));
+
+    dir.write("Base/W2.Dat", w("Понятно.\r\n\r\nВторая.\r\n\r\n"));
+    random.bounds.clear();
+    random.next({ 0, 1, 1, 1 }); // r; the empty line; then the second of the two others; no remark
+    say("что-нибудь ещё");
+    EXPECT_EQ(bot(), "Вторая.");
+    EXPECT_EQ(random.bounds, (std::vector<int> { 6, 3, 2, 3 })); // drawn again over the two filled lines
+    // Only empty lines: the empty text, as for an empty list.
+    dir.write("Base/W2.Dat", "\r\n\r\n\r\n");
+    say("совсем новое");
+    EXPECT_EQ(bot(), "");
 }
 
 TEST_F(LearningTest, MissingAnswerListStopsTheTurnAtItsLoad)

@@ -52,6 +52,49 @@ TEST(WordLists, HoldTheirEntriesUpperCasedAndNonEmpty)
     EXPECT_EQ(firstFoundEntry(filterNrList(), w("Меня зовут Саша.")), 18); // "ЗОВУТ" comes first
 }
 
+// The censorship check both ways: abuse is caught, ordinary words that hold a stem or a short
+// abusive word are not.
+TEST(WordLists, AbuseIsCaughtAndOrdinaryWordsAreNot)
+{
+    struct Case {
+        const char* line;
+        bool abusive;
+    };
+    const Case cases[] = {
+        { "Ты дура.", true },
+        { "Ну ты и дурак!", true },
+        { "Какой же ты подлец.", true },
+        { "Это подлый поступок.", true },
+        { "Ну ты и чмо.", true },
+        { "Опять бля, сломалось.", true },
+        { "Иди на хуй!", true },
+        { "Ты трус.", true },
+        { "Эта процедура дура.", true }, // the ordinary word does not hide the abuse after it
+        { "Подлинный подлец.", true },
+        { "Он сказал: ты лох.", true },
+        { "Два рубля.", false },
+        { "Я вижу корабля нос.", false },
+        { "Острая сабля.", false },
+        { "Подстрахуй меня.", false },
+        { "Страхуй, пожалуйста!", false },
+        { "Процедура прошла хорошо.", false },
+        { "Все процедуры закончились.", false },
+        { "Подлинный документ.", false },
+        { "Надо подлечиться.", false },
+        { "Подлодка всплыла.", false },
+        { "Чмоки тебе!", false },
+        { "У меня лохматый пёс.", false },
+        { "Хамелеон сменил цвет.", false },
+        { "Урожай уродился.", false },
+        { "Я сел подле тебя.", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int entry = abusiveEntry(w(c.line));
+        EXPECT_EQ(entry >= 0, c.abusive) << (entry >= 0 ? u(cenzuraList()[static_cast<std::size_t>(entry)]) : "");
+    }
+}
+
 using SearchTest = DialogueTest;
 
 TEST_F(SearchTest, WholeKeyAndWordSequencePasses)

@@ -117,5 +117,27 @@ TEST_F(TurnTest, MissingStockListStopsTheTurnAfterTheEcho)
     EXPECT_FALSE(host.busy);
 }
 
+// The exchange file reaches the turn without the input line's guard: a line with a control
+// character starts no turn, so nothing of it is shown, logged, learned or recorded.
+TEST_F(TurnTest, ALineWithAControlCharacterStartsNoTurnAndATabIsASpace)
+{
+    say("первая строка");
+    const std::string words = dir.read("Base/Words.Dat");
+    const std::string w2 = dir.read("Base/W2.Dat");
+    std::string nul = w("ноль");
+    nul += '\0';
+    for (const std::string& line : { w("очисти \x1b[2J экран"), w("два\rслова"), nul, w("удаление\x7f") }) {
+        EXPECT_FALSE(dialogue.speak(line, DialogueMode::CpuCpu, "Txt.Dat")) << u(line);
+    }
+    EXPECT_EQ(dialogue.transcript().count(), 2);
+    EXPECT_EQ(dir.read("Base/Words.Dat"), words);
+    EXPECT_EQ(dir.read("Base/W2.Dat"), w2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Txt.Dat"));
+
+    EXPECT_TRUE(dialogue.speak(w("через\tтабуляцию")));
+    EXPECT_EQ(u(dialogue.userLine()), "Через табуляцию.");
+    EXPECT_EQ(fileLines("W2.Dat").back(), "Через табуляцию.");
+}
+
 } // namespace
 } // namespace kvelar::test

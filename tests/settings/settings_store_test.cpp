@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using kvelar::PlatformError;
 using kvelar::SettingsList;
@@ -92,4 +93,27 @@ TEST(SettingsStore, StartingWithoutAFileSavesOnlyTheKeysWritten)
     store.setByKey("Colour main background", "255");
     store.save("Config.ini");
     EXPECT_EQ(dir.read("Config.ini"), "Colour main background=255\r\n");
+}
+
+// A Config.ini made read-only (to pin the settings) is left as it is; the change stays pending.
+TEST(SettingsStore, AReadOnlySettingsFileIsNotChanged)
+{
+    TempWorkDir dir;
+    const std::string before = "Visual effect=Yes\r\nSound effect=Yes\r\n";
+    dir.write("Config.ini", before);
+    ::chmod((dir.path() / "Config.ini").c_str(), 0444);
+    SettingsStore store;
+    store.load("Config.ini");
+    store.setByKey("Sound effect", "No");
+    try {
+        store.save("Config.ini");
+        ADD_FAILURE() << "a read-only Config.ini was saved";
+    } catch (const PlatformError& e) {
+        EXPECT_STREQ(e.what(), "Cannot create file Config.ini");
+    }
+    EXPECT_EQ(dir.read("Config.ini"), before);
+
+    ::chmod((dir.path() / "Config.ini").c_str(), 0644);
+    store.save("Config.ini");
+    EXPECT_EQ(dir.read("Config.ini"), "Visual effect=Yes\r\nSound effect=No\r\n");
 }

@@ -126,6 +126,7 @@ TEST_F(StartupTest, MenuHoldsItsItemsInOrderWithShortcutsAndMarks)
         QStringLiteral("CpuUser1=&Cpu\\User"),
         QStringLiteral("Cpu31=C&pu\\Cpu"),
         QStringLiteral("N38=Ре&дактор"),
+        QStringLiteral("ForgetLearned1=Забыть выученное..."),
         QStringLiteral("N11=С&правка"),
         QStringLiteral("N12=&О программе..."),
     };

@@ -43,6 +43,7 @@ ROOT = Path(__file__).resolve().parents[2]
 SOURCES = ROOT / "tools" / "data" / "words"
 PROBES = SOURCES / "probes.txt"
 GROUPS = SOURCES / "groups.txt"
+DISTRESS_PROBES = SOURCES / "distress_probes.txt"
 DICTIONARY = ROOT / "tools" / "data" / "dictionary"
 STOCK = ROOT / "tools" / "data" / "stock"
 WORD_FORMS = ROOT / "tools" / "data" / "wordforms.txt"
@@ -470,7 +471,9 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
     on the next user line, not only its own continuations. Report a continuation of a later
     sibling that would answer its own key in the context of an earlier sibling."""
     for i, first in enumerate(lines):
-        if first.depth != 1:
+        # The distress and bot-question groups stand first in many blocks on purpose; what the
+        # block's own answers may say after them is reviewed once, in groups.txt.
+        if first.depth != 1 or first.source.startswith(GROUPS.name):
             continue
         # Childless siblings written one after another share the continuations that follow
         # them; a continuation beyond another group of continuations belongs to someone else.
@@ -560,6 +563,30 @@ def check_fragments_in_words(lines: list[Line], rep: Report) -> int:
                       + ", ".join(w.lower() for w in bad[:6]) + (" ..." if len(bad) > 6 else "")
                       + ": write a guard line above it, or a space before the key")
     return reported
+
+
+def check_distress(lines: list[Line], rep: Report) -> tuple[int, int]:
+    """Every line of distress_probes.txt, said as the first line of a dialogue, is answered by a
+    line above the first exit line: the distress and troubles blocks stand there, the topics and
+    the farewells below. Returns (answered so, tried)."""
+    if not DISTRESS_PROBES.exists():
+        return 0, 0
+    first_exit = next((i for i, l in enumerate(lines, 1) if l.exit), len(lines) + 1)
+    engine = Engine(lines)
+    tried = passed = 0
+    for raw in DISTRESS_PROBES.read_text(encoding="utf-8").splitlines():
+        if not raw.strip() or raw.startswith("#"):
+            continue
+        tried += 1
+        engine.depth = 0
+        got = engine.find(normalise(raw.strip()))
+        if got and got < first_exit:
+            passed += 1
+            continue
+        who = f"{engine.lines[got].key!r} ({engine.lines[got].source})" if got else "no line"
+        rep.error(DISTRESS_PROBES.name, f"{raw.strip()!r} is answered by {who}, not by the"
+                  " distress or troubles lines")
+    return passed, tried
 
 
 def check_exit_senses(lines: list[Line], rep: Report) -> int:
@@ -805,6 +832,7 @@ def main() -> int:
     check_leaks(lines, rep)
     check_fragments_in_words(lines, rep)
     check_exit_senses(lines, rep)
+    distress = check_distress(lines, rep)
     check_loose_sequences(lines, rep)
     passed, total = check_probes(lines, rep)
     engine_result = check_with_engine(lines, args.engine, rep) if args.engine else None
@@ -827,6 +855,8 @@ def main() -> int:
     print(statistics(lines))
     if total:
         print(f"probes:            {passed} of {total} answered as expected")
+    if distress[1]:
+        print(f"distress lines:    {distress[0]} of {distress[1]} answered with care")
     if engine_result:
         print(f"with the program:  {engine_result[0]} of {engine_result[1]} replies"
               " from the expected line")

@@ -11,6 +11,7 @@ packages=(
   libxxhash-dev
   clang libclang-rt-14-dev
   python3
+  pulseaudio pulseaudio-utils
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 

@@ -55,7 +55,8 @@ protected:
     }
 };
 
-// Random dialogues: learn, then forget every learned turn; each file ends with its first lines.
+// Random dialogues: learn, forget some, learn again, then forget every learned turn; each file ends
+// with its first lines.
 TEST_F(JournalTest, ForgettingEveryLearnedTurnRestoresEveryFile)
 {
     const std::vector<std::string> pool { "сегодня тепло", "а ты кто?", "мне нравится тишина", "я человек",
@@ -68,8 +69,16 @@ TEST_F(JournalTest, ForgettingEveryLearnedTurnRestoresEveryFile)
         RecordingHost h;
         Dialogue d(h, clock, rnd, sound);
         d.writeTranscriptHeader();
-        for (int turn = 0; turn < 40; ++turn)
-            d.speak(w(pool[static_cast<std::size_t>(rnd.below(static_cast<int>(pool.size())))]));
+        auto talk = [&](int turns) {
+            for (int turn = 0; turn < turns; ++turn)
+                d.speak(w(pool[static_cast<std::size_t>(rnd.below(static_cast<int>(pool.size())))]));
+        };
+        // Learning, some forgetting, learning again in the same run, then forgetting everything.
+        talk(20);
+        const int some = rnd.below(static_cast<int>(journal::newest(0).size()) + 1);
+        for (int i = 0; i < some; ++i)
+            ASSERT_EQ(journal::forgetLast().status, Status::Forgotten) << "record " << i;
+        talk(20);
 
         const int learned = static_cast<int>(journal::newest(0).size());
         EXPECT_GT(learned, 3);

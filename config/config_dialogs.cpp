@@ -27,9 +27,23 @@ std::optional<QFont> StandardConfigDialogs::pickFont(QWidget* parent, const QFon
         if (!group->findChildren<QCheckBox*>().isEmpty())
             group->hide();
     }
+    const QString shown = dialog.currentFont().family();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    return keepStoredFace(initial, shown, dialog.selectedFont());
+}
+
+QFont keepStoredFace(const QFont& initial, const QString& shown, const QFont& picked)
+{
+    QFont font = picked;
+    if (picked.family() == shown && shown != initial.family())
+        font.setFamily(initial.family());
+    return font;
+}
+
+void StandardConfigDialogs::showNotice(QWidget* parent, const QString& text)
+{
+    QMessageBox::information(parent, QCoreApplication::applicationName(), text);
 }
 
 void StandardConfigDialogs::showError(QWidget* parent, const QString& text)

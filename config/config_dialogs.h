@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -26,7 +25,15 @@ public:
 
     // Shows an error message the way the platform reports a failed step.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+
+    // Tells the user something the program did on its own; by default in the error box.
+    virtual void showNotice(QWidget* parent, const QString& text) { showError(parent, text); }
 };
+
+// The face to store for a font picked in a dialog that opened with initial and first showed the face
+// shown: a face left as shown is the stored one (a face this system lacks is shown as its
+// substitute, which must not replace the stored name).
+QFont keepStoredFace(const QFont& initial, const QString& shown, const QFont& picked);
 
 // The real dialogs: QColorDialog, a QFontDialog without its effects group, and a critical QMessageBox
 // titled with the application's name.
@@ -35,6 +42,7 @@ public:
     std::optional<QColor> pickColour(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> pickFont(QWidget* parent, const QFont& initial) override;
     void showError(QWidget* parent, const QString& text) override;
+    void showNotice(QWidget* parent, const QString& text) override;
 };
 
 } // namespace kvelar::config

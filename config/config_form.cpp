@@ -4,11 +4,14 @@
 #include "config_rows.h"
 #include "config_values.h"
 #include "errors.h"
+#include "files.h"
 #include "legacy_fonts.h"
+#include "shipped_config.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -19,9 +22,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
-
 #include <cmath>
 #include <exception>
+#include <filesystem>
 
 namespace kvelar::config {
 
@@ -33,8 +36,14 @@ namespace {
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 154;
 
-QString fromCp1251(std::string_view text) { return QString::fromStdString(cp1251::toUtf8(text)); }
-std::string toCp1251(const QString& text) { return cp1251::fromUtf8(text.toStdString()); }
+QString fromCp1251(std::string_view text)
+{
+    return QString::fromStdString(cp1251::toUtf8(text));
+}
+std::string toCp1251(const QString& text)
+{
+    return cp1251::fromUtf8(text.toStdString());
+}
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect place)
 {
@@ -54,6 +63,10 @@ QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items,
     combo->setObjectName(QLatin1StringView(name));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text is compared exactly, letter case included: completing "user" to "User" would store
+    // what the user did not type.
+    if (QCompleter* completer = combo->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     combo->addItems(items);
     combo->setCurrentIndex(0);
     combo->setGeometry(at.x(), at.y(), width, 21);
@@ -86,9 +99,9 @@ int colourValue(const QColor& colour)
 }
 
 TForm1::TForm1(std::shared_ptr<ConfigDialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                      | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_shared<StandardConfigDialogs>())
     , CD(Qt::black)
     , FD(legacyFont(u"MS Sans Serif"_s, 8))
@@ -152,25 +165,26 @@ void TForm1::buildControls()
     GroupBox2->setGeometry(304, 32, 281, 113);
     GroupBox2->setFont(captionFont);
 
-    SB1 = flatButton(GroupBox1, "SB1", u"Цвет основного фона"_s, {8, 32, 265, 22});
-    SB2 = flatButton(GroupBox1, "SB2", u"Цвет фона поля вывода реплик"_s, {8, 56, 265, 22});
-    SB3 = flatButton(GroupBox1, "SB3", u"Цвет фона поля ввода реплик"_s, {8, 80, 265, 22});
-    SB4 = flatButton(GroupBox2, "SB4", u"Цвет шрифтов кнопок"_s, {8, 32, 177, 22});
-    SB5 = flatButton(GroupBox2, "SB5", u"Цвет реплик"_s, {8, 56, 177, 22});
-    SB6 = flatButton(GroupBox2, "SB6", u"Параметры шрифта"_s, {8, 80, 113, 22});
+    SB1 = flatButton(GroupBox1, "SB1", u"Цвет основного фона"_s, { 8, 32, 265, 22 });
+    SB2 = flatButton(GroupBox1, "SB2", u"Цвет фона поля вывода реплик"_s, { 8, 56, 265, 22 });
+    SB3 = flatButton(GroupBox1, "SB3", u"Цвет фона поля ввода реплик"_s, { 8, 80, 265, 22 });
+    SB4 = flatButton(GroupBox2, "SB4", u"Цвет шрифтов кнопок"_s, { 8, 32, 177, 22 });
+    SB5 = flatButton(GroupBox2, "SB5", u"Цвет реплик"_s, { 8, 56, 177, 22 });
+    SB6 = flatButton(GroupBox2, "SB6", u"Параметры шрифта"_s, { 8, 80, 113, 22 });
 
-    const QStringList speakers{u"User"_s, u"Cpu"_s, u"My String"_s};
-    ComboBox1 = comboBox(GroupBox2, "ComboBox1", {u"To speak"_s, u"Cansel"_s, u"En/Rus"_s}, {192, 32}, 81);
-    ComboBox2 = comboBox(GroupBox2, "ComboBox2", speakers, {192, 56}, 81);
-    ComboBox3 = comboBox(GroupBox2, "ComboBox3", speakers, {128, 80}, 81);
-    ComboBox4 = comboBox(GroupBox2, "ComboBox4", {u"Font"_s, u"Style"_s, u"Size"_s}, {216, 80}, 57);
+    const QStringList speakers { u"User"_s, u"Cpu"_s, u"My String"_s };
+    ComboBox1
+        = comboBox(GroupBox2, "ComboBox1", { u"To speak"_s, u"Cansel"_s, u"En/Rus"_s }, { 192, 32 }, 81);
+    ComboBox2 = comboBox(GroupBox2, "ComboBox2", speakers, { 192, 56 }, 81);
+    ComboBox3 = comboBox(GroupBox2, "ComboBox3", speakers, { 128, 80 }, 81);
+    ComboBox4 = comboBox(GroupBox2, "ComboBox4", { u"Font"_s, u"Style"_s, u"Size"_s }, { 216, 80 }, 57);
 
     // Only the group captions are bold; what the groups hold uses the window's regular font. The
     // weight is set explicitly, or the children would inherit it from their bold group.
     QFont regular = font();
     regular.setBold(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{SB1, SB2, SB3, SB4, SB5, SB6, ComboBox1,
-                                                      ComboBox2, ComboBox3, ComboBox4})
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             SB1, SB2, SB3, SB4, SB5, SB6, ComboBox1, ComboBox2, ComboBox3, ComboBox4 })
         w->setFont(regular);
 
     setTabOrder(CheckBox1, ComboBox1);
@@ -207,6 +221,15 @@ void TForm1::store(std::string_view key, std::string_view value)
 
 void TForm1::save()
 {
+    // Without a file, one holding only the changed key would leave kvelar unable to start: the
+    // shipped settings are written first, and the change goes onto them.
+    std::error_code ec;
+    if (!std::filesystem::exists(files::resolve(kConfigFileName), ec) && !ec) {
+        files::writeAll(kConfigFileName, kShippedConfig);
+        dialogs_->showNotice(this,
+            u"Файл Config.ini не найден: он создан заново с начальными настройками, "
+            u"и изменение внесено в него."_s);
+    }
     Config.save(kConfigFileName);
 }
 
@@ -263,8 +286,8 @@ void TForm1::pickColourFor(std::string_view key)
     save();
 }
 
-void TForm1::pickColourByCombo(QComboBox* combo,
-                               const std::array<std::pair<const char*, std::string_view>, 3>& keys)
+void TForm1::pickColourByCombo(
+    QComboBox* combo, const std::array<std::pair<const char*, std::string_view>, 3>& keys)
 {
     const auto picked = dialogs_->pickColour(this, CD);
     if (!picked)
@@ -300,18 +323,18 @@ void TForm1::SB3Click()
 void TForm1::SB4Click()
 {
     guarded([this] {
-        pickColourByCombo(ComboBox1, {{{"To speak", rows::kColourSpeakCaption.key},
-                                       {"Cansel", rows::kColourCancelCaption.key},
-                                       {"En/Rus", rows::kColourEnRusCaption.key}}});
+        pickColourByCombo(ComboBox1,
+            { { { "To speak", rows::kColourSpeakCaption.key }, { "Cansel", rows::kColourCancelCaption.key },
+                { "En/Rus", rows::kColourEnRusCaption.key } } });
     });
 }
 
 void TForm1::SB5Click()
 {
     guarded([this] {
-        pickColourByCombo(ComboBox2, {{{"User", rows::kColourUser.key},
-                                       {"Cpu", rows::kColourCpu.key},
-                                       {"My String", rows::kColourMyString.key}}});
+        pickColourByCombo(ComboBox2,
+            { { { "User", rows::kColourUser.key }, { "Cpu", rows::kColourCpu.key },
+                { "My String", rows::kColourMyString.key } } });
     });
 }
 
@@ -329,11 +352,15 @@ void TForm1::SB6Click()
             std::string_view key;
         };
         static constexpr Aspect table[] = {
-            {"User", "Font", rows::kFont1.key},   {"Cpu", "Font", rows::kFont2.key},
-            {"My String", "Font", rows::kFont3.key}, {"User", "Style", rows::kStyle1.key},
-            {"Cpu", "Style", rows::kStyle2.key},  {"My String", "Style", rows::kStyle3.key},
-            {"User", "Size", rows::kSize1.key},   {"Cpu", "Size", rows::kSize2.key},
-            {"My String", "Size", rows::kSize3.key},
+            { "User", "Font", rows::kFont1.key },
+            { "Cpu", "Font", rows::kFont2.key },
+            { "My String", "Font", rows::kFont3.key },
+            { "User", "Style", rows::kStyle1.key },
+            { "Cpu", "Style", rows::kStyle2.key },
+            { "My String", "Style", rows::kStyle3.key },
+            { "User", "Size", rows::kSize1.key },
+            { "Cpu", "Size", rows::kSize2.key },
+            { "My String", "Size", rows::kSize3.key },
         };
         const QString speaker = ComboBox3->currentText();
         const QString aspect = ComboBox4->currentText();

@@ -42,10 +42,9 @@ report() {
 
 run_ctest "$root/build-test" 300
 
-# The base check of the shipped knowledge base. Its findings are listed; they are data to look
-# at, so they do not fail the run (kvelar-chat --check's own behaviour is covered by the suite).
+# The shipped knowledge base passes kvelar-chat's base check: a finding fails the run.
 echo "== base check of data/" >&2
-"$root/build-test/chat/kvelar-chat" --check "$root/data" || true
+"$root/build-test/chat/kvelar-chat" --check "$root/data"
 
 if [ -n "${KVELAR_QUICK:-}" ]; then
   report

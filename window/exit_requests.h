@@ -1,9 +1,9 @@
 #pragma once
 
 // Requests from outside to end the program: SIGHUP (a lost terminal), SIGTERM, SIGINT and the
-// desktop's logout. Each runs the given exit once, from the event loop: a signal handler only
-// writes the signal's number into a pipe, and a socket notifier on the pipe's other end runs the
-// exit at the loop's next turn. The desktop's logout arrives as the application's commit-data
+// desktop's logout. Each runs the given exit once, from the event loop: the signal handlers of
+// exit_signals make a pipe readable, and a socket notifier on it runs the exit at the loop's next
+// turn. The desktop's logout arrives as the application's commit-data
 // request, or, without session management, as the end of the event loop.
 
 #include <QObject>
@@ -15,8 +15,7 @@ namespace kvelar {
 
 class ExitRequests : public QObject {
 public:
-    // Installs the handlers of the three signals for the whole process; only one object may
-    // exist at a time.
+    // Installs the handlers of the three signals for the whole process.
     explicit ExitRequests(std::function<void()> exit, QObject* parent = nullptr);
     ~ExitRequests() override;
 

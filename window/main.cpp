@@ -4,6 +4,7 @@
 #include "about_box.h"
 #include "exit_requests.h"
 #include "feed_dialog.h"
+#include "files.h"
 #include "input_aids.h"
 #include "launch.h"
 #include "main_window.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     if (qtbase.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
+
+    // Temporary files of saves killed before their rename go first.
+    kvelar::files::removeAbandonedSaves("Base");
+    kvelar::files::removeAbandonedSaves(".");
 
     kvelar::TForm1 form;
 

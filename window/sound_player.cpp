@@ -99,9 +99,6 @@ bool SoundPlayer::open()
     }
     durationMs_ = wavDurationMs(path);
     url_ = QUrl::fromLocalFile(QString::fromStdString(path.string()));
-    release_ = new QTimer(this);
-    release_->setSingleShot(true);
-    connect(release_, &QTimer::timeout, this, [this] { release(); });
     return true;
 }
 
@@ -111,33 +108,27 @@ void SoundPlayer::play()
     if (!outputEnabled || !open() || failed_)
         return;
     // A sound still within its length goes on; otherwise it starts again from its beginning.
-    if (effect_ && durationMs_ > 0 && sinceStart_.isValid() && sinceStart_.elapsed() < durationMs_)
+    if (durationMs_ > 0 && sinceStart_.isValid() && sinceStart_.elapsed() < durationMs_)
         return;
     // Each playing takes a fresh effect (the decoded sound is cached by the toolkit): an effect
     // that has played once cannot be trusted to play again, as with some audio servers it stays
-    // "playing" for ever after its sound ended and ignores every later request.
-    release();
-    effect_ = new QSoundEffect(this);
-    connect(effect_, &QSoundEffect::statusChanged, this, [this, effect = effect_] {
-        if (effect->status() == QSoundEffect::Error) {
+    // "playing" for ever after its sound ended and ignores every later request. An effect lives
+    // until its sound is surely over (the server's latency included), then it and its output
+    // stream go: an idle program holds none open.
+    auto* effect = new QSoundEffect(this);
+    connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
+        if (effect->status() == QSoundEffect::Error && !failed_) {
             failed_ = true;
             reportOnce(QStringLiteral("cannot be played (no audio device or not a WAV file)"));
         }
     });
-    effect_->setSource(url_);
-    effect_->play();
+    effect->setSource(url_);
+    effect->play();
     sinceStart_.start();
-    // Once the sound is over the effect and its output stream go: an idle program holds none open.
-    release_->start(durationMs_ + kReleaseAfterMs);
-}
-
-void SoundPlayer::release()
-{
-    if (!effect_)
-        return;
-    effect_->stop();
-    effect_->deleteLater();
-    effect_ = nullptr;
+    QTimer::singleShot(durationMs_ + kReleaseAfterMs, effect, [effect] {
+        effect->stop();
+        effect->deleteLater();
+    });
 }
 
 void SoundPlayer::reportOnce(const QString& why)

@@ -12,9 +12,6 @@
 #include <QString>
 #include <QUrl>
 
-class QSoundEffect;
-class QTimer;
-
 namespace kvelar {
 
 class SoundPlayer : public QObject {
@@ -36,16 +33,13 @@ public:
 
 private:
     bool open();
-    void release();
     void reportOnce(const QString& why);
 
     QString fileName_;
-    // Extra time after a sound's end before its output is released.
-    static constexpr int kReleaseAfterMs = 250;
+    // Time after a sound's end before its effect and output stream are released.
+    static constexpr int kReleaseAfterMs = 500;
 
     QUrl url_;
-    QSoundEffect* effect_ = nullptr;
-    QTimer* release_ = nullptr;
     QElapsedTimer sinceStart_;
     int durationMs_ = 0;
     bool opened_ = false;

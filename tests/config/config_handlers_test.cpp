@@ -1,16 +1,16 @@
-#include "config_test_support.h"
-
 #include "codepage.h"
+#include "config_dialogs.h"
 #include "config_rows.h"
+#include "config_test_support.h"
 #include "settings_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using kvelar::test::ConfigFixture;
 using kvelar::test::shippedConfig;
@@ -55,26 +55,26 @@ TEST(ConfigSwitches, EachClickStoresYesOrNoUnderItsKey)
     auto* box2 = f.child<QCheckBox>("CheckBox2");
     box1->click();
     EXPECT_TRUE(f.written());
-    EXPECT_EQ(changedRows(f), std::vector<std::string>{rowText(rows::kVisualEffect, "No")});
+    EXPECT_EQ(changedRows(f), std::vector<std::string> { rowText(rows::kVisualEffect, "No") });
     box2->click();
     box1->click();
-    EXPECT_EQ(changedRows(f), std::vector<std::string>{rowText(rows::kSoundEffect, "No")});
+    EXPECT_EQ(changedRows(f), std::vector<std::string> { rowText(rows::kSoundEffect, "No") });
     EXPECT_TRUE(f.dialogs->errors.isEmpty());
 }
 
 TEST(ConfigColours, BackgroundButtonsStoreThePickedColour)
 {
-    const std::vector<std::pair<const char*, rows::Row>> buttons{
-        {"SB1", rows::kColourMainBackground},
-        {"SB2", rows::kColourOutputBackground},
-        {"SB3", rows::kColourInputBackground},
+    const std::vector<std::pair<const char*, rows::Row>> buttons {
+        { "SB1", rows::kColourMainBackground },
+        { "SB2", rows::kColourOutputBackground },
+        { "SB3", rows::kColourInputBackground },
     };
     for (const auto& [name, row] : buttons) {
         SCOPED_TRACE(name);
         ConfigFixture f;
         f.dialogs->colours.push_back(QColor(1, 2, 3));
         f.child<QToolButton>(name)->click();
-        EXPECT_EQ(changedRows(f), std::vector<std::string>{rowText(row, "197121")}); // 1 + 2*256 + 3*65536
+        EXPECT_EQ(changedRows(f), std::vector<std::string> { rowText(row, "197121") }); // 1 + 2*256 + 3*65536
         f.written();
 
         f.child<QToolButton>(name)->click(); // cancelled: nothing stored, the file not touched
@@ -91,18 +91,18 @@ TEST(ConfigColours, ComboButtonsCompareTheTextExactly)
         QString text;
         std::optional<rows::Row> row; // unset: nothing stored, the file saved all the same
     };
-    const std::vector<Case> cases{
-        {"SB4", "ComboBox1", u"To speak"_s, rows::kColourSpeakCaption},
-        {"SB4", "ComboBox1", u"Cansel"_s, rows::kColourCancelCaption},
-        {"SB4", "ComboBox1", u"En/Rus"_s, rows::kColourEnRusCaption},
-        {"SB4", "ComboBox1", u"cansel"_s, std::nullopt},
-        {"SB4", "ComboBox1", u"Cansel "_s, std::nullopt},
-        {"SB4", "ComboBox1", u""_s, std::nullopt},
-        {"SB5", "ComboBox2", u"User"_s, rows::kColourUser},
-        {"SB5", "ComboBox2", u"Cpu"_s, rows::kColourCpu},
-        {"SB5", "ComboBox2", u"My String"_s, rows::kColourMyString},
-        {"SB5", "ComboBox2", u"user"_s, std::nullopt},
-        {"SB5", "ComboBox2", u"Mystring"_s, std::nullopt},
+    const std::vector<Case> cases {
+        { "SB4", "ComboBox1", u"To speak"_s, rows::kColourSpeakCaption },
+        { "SB4", "ComboBox1", u"Cansel"_s, rows::kColourCancelCaption },
+        { "SB4", "ComboBox1", u"En/Rus"_s, rows::kColourEnRusCaption },
+        { "SB4", "ComboBox1", u"cansel"_s, std::nullopt },
+        { "SB4", "ComboBox1", u"Cansel "_s, std::nullopt },
+        { "SB4", "ComboBox1", u""_s, std::nullopt },
+        { "SB5", "ComboBox2", u"User"_s, rows::kColourUser },
+        { "SB5", "ComboBox2", u"Cpu"_s, rows::kColourCpu },
+        { "SB5", "ComboBox2", u"My String"_s, rows::kColourMyString },
+        { "SB5", "ComboBox2", u"user"_s, std::nullopt },
+        { "SB5", "ComboBox2", u"Mystring"_s, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " with \"" + c.text.toStdString() + "\"");
@@ -117,7 +117,7 @@ TEST(ConfigColours, ComboButtonsCompareTheTextExactly)
         f.child<QToolButton>(c.button)->click();
         EXPECT_TRUE(f.written());
         if (c.row)
-            EXPECT_EQ(changedRows(f), std::vector<std::string>{rowText(*c.row, "255")});
+            EXPECT_EQ(changedRows(f), std::vector<std::string> { rowText(*c.row, "255") });
         else
             EXPECT_EQ(f.file(), shippedConfig());
     }
@@ -126,8 +126,8 @@ TEST(ConfigColours, ComboButtonsCompareTheTextExactly)
 TEST(ConfigColours, TheDialogOpensBlackThenWithTheLastPick)
 {
     ConfigFixture f(kvelar::test::shippedWithRow(7, "Colour main background=255"));
-    f.dialogs->colours = {QColor(10, 20, 30), std::nullopt, QColor(0, 255, 0)};
-    for (const char* name : {"SB1", "SB4", "SB5", "SB2"})
+    f.dialogs->colours = { QColor(10, 20, 30), std::nullopt, QColor(0, 255, 0) };
+    for (const char* name : { "SB1", "SB4", "SB5", "SB2" })
         f.child<QToolButton>(name)->click();
     ASSERT_EQ(f.dialogs->colourOpenedWith.size(), 4u);
     EXPECT_EQ(f.dialogs->colourOpenedWith[0], QColor(Qt::black)) << "not preset from the file";
@@ -146,19 +146,19 @@ TEST(ConfigFont, StoresTheAspectChosenByTheTwoCombos)
         std::optional<rows::Row> row;
         std::string value;
     };
-    const std::vector<Case> cases{
-        {u"User"_s, u"Font"_s, rows::kFont1, "DejaVu Serif"},
-        {u"Cpu"_s, u"Font"_s, rows::kFont2, "DejaVu Serif"},
-        {u"My String"_s, u"Font"_s, rows::kFont3, "DejaVu Serif"},
-        {u"User"_s, u"Style"_s, rows::kStyle1, "[fsItalic]"},
-        {u"Cpu"_s, u"Style"_s, rows::kStyle2, "[fsItalic]"},
-        {u"My String"_s, u"Style"_s, rows::kStyle3, "[fsItalic]"},
-        {u"User"_s, u"Size"_s, rows::kSize1, "13"},
-        {u"Cpu"_s, u"Size"_s, rows::kSize2, "13"},
-        {u"My String"_s, u"Size"_s, rows::kSize3, "13"},
-        {u"user"_s, u"Font"_s, std::nullopt, ""},
-        {u"User"_s, u"size"_s, std::nullopt, ""},
-        {u"Font"_s, u"User"_s, std::nullopt, ""},
+    const std::vector<Case> cases {
+        { u"User"_s, u"Font"_s, rows::kFont1, "DejaVu Serif" },
+        { u"Cpu"_s, u"Font"_s, rows::kFont2, "DejaVu Serif" },
+        { u"My String"_s, u"Font"_s, rows::kFont3, "DejaVu Serif" },
+        { u"User"_s, u"Style"_s, rows::kStyle1, "[fsItalic]" },
+        { u"Cpu"_s, u"Style"_s, rows::kStyle2, "[fsItalic]" },
+        { u"My String"_s, u"Style"_s, rows::kStyle3, "[fsItalic]" },
+        { u"User"_s, u"Size"_s, rows::kSize1, "13" },
+        { u"Cpu"_s, u"Size"_s, rows::kSize2, "13" },
+        { u"My String"_s, u"Size"_s, rows::kSize3, "13" },
+        { u"user"_s, u"Font"_s, std::nullopt, "" },
+        { u"User"_s, u"size"_s, std::nullopt, "" },
+        { u"Font"_s, u"User"_s, std::nullopt, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString(c.speaker + u", "_s + c.aspect).toStdString());
@@ -172,7 +172,7 @@ TEST(ConfigFont, StoresTheAspectChosenByTheTwoCombos)
         f.child<QToolButton>("SB6")->click();
         EXPECT_TRUE(f.written());
         if (c.row)
-            EXPECT_EQ(changedRows(f), std::vector<std::string>{rowText(*c.row, c.value)});
+            EXPECT_EQ(changedRows(f), std::vector<std::string> { rowText(*c.row, c.value) });
         else
             EXPECT_EQ(f.file(), shippedConfig());
     }
@@ -192,13 +192,13 @@ TEST(ConfigFont, StyleTextFollowsTheWholeStyleSet)
         QFont font;
         std::string stored; // empty: nothing stored
     };
-    const std::vector<Case> cases{
-        {font(false, false), "[]"},
-        {font(true, false), "[fsBold]"},
-        {font(false, true), "[fsItalic]"},
-        {font(true, true), "[fsBold,fsItalic]"},
-        {font(true, false, true), ""},
-        {font(false, false, false, true), ""},
+    const std::vector<Case> cases {
+        { font(false, false), "[]" },
+        { font(true, false), "[fsBold]" },
+        { font(false, true), "[fsItalic]" },
+        { font(true, true), "[fsBold,fsItalic]" },
+        { font(true, false, true), "" },
+        { font(false, false, false, true), "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -216,7 +216,7 @@ TEST(ConfigFont, TheDialogOpensWithTheDesignedFontThenTheLastPick)
 {
     ConfigFixture f(kvelar::test::shippedWithRow(19, "Font 1=Courier"));
     QFont first(u"DejaVu Sans Mono"_s, 11);
-    f.dialogs->fonts = {first, std::nullopt};
+    f.dialogs->fonts = { first, std::nullopt };
     f.child<QToolButton>("SB6")->click();
     f.child<QToolButton>("SB6")->click();
     ASSERT_EQ(f.dialogs->fontOpenedWith.size(), 2u);
@@ -237,26 +237,75 @@ TEST(ConfigFont, CyrillicFaceNameIsStoredIn1251)
 TEST(ConfigFailures, AFailedSaveIsReportedAndTheChangeReachesTheNextSave)
 {
     ConfigFixture f;
-    f.dialogs->colours = {QColor(0, 0, 255), QColor(0, 255, 0)};
+    f.dialogs->colours = { QColor(0, 0, 255), QColor(0, 255, 0) };
     {
         kvelar::test::WritesFail guard;
         f.child<QToolButton>("SB1")->click();
     }
-    EXPECT_EQ(f.dialogs->errors, QStringList{u"Cannot create file Config.ini"_s});
+    EXPECT_EQ(f.dialogs->errors, QStringList { u"Cannot create file Config.ini"_s });
     EXPECT_FALSE(f.written());
     EXPECT_EQ(f.file(), shippedConfig());
 
     f.child<QToolButton>("SB2")->click();
-    EXPECT_EQ(changedRows(f), (std::vector<std::string>{rowText(rows::kColourMainBackground, "16711680"),
-                                                        rowText(rows::kColourOutputBackground, "65280")}));
+    EXPECT_EQ(changedRows(f),
+        (std::vector<std::string> { rowText(rows::kColourMainBackground, "16711680"),
+            rowText(rows::kColourOutputBackground, "65280") }));
 }
 
-TEST(ConfigFailures, WithoutAFileTheFirstChangeCreatesOneWithThatKeyOnly)
+TEST(ConfigFailures, WithoutAFileTheFirstChangeGoesOntoTheShippedSettingsAndSaysSo)
 {
     ConfigFixture f(std::nullopt);
-    EXPECT_EQ(f.dialogs->errors, QStringList{u"Cannot open file Config.ini"_s});
+    EXPECT_EQ(f.dialogs->errors, QStringList { u"Cannot open file Config.ini"_s });
     f.child<QCheckBox>("CheckBox2")->click();
-    EXPECT_EQ(f.file(), "Sound effect=No\r\n");
+    EXPECT_EQ(f.file(), kvelar::test::shippedWithRow(3, "Sound effect=No"));
+    ASSERT_EQ(f.dialogs->errors.size(), 2);
+    EXPECT_TRUE(f.dialogs->errors[1].contains(u"Config.ini"_s));
+    // The file is whole from then on: the next change says nothing more.
+    f.child<QCheckBox>("CheckBox1")->click();
+    EXPECT_EQ(f.dialogs->errors.size(), 2);
+}
+
+TEST(ConfigFailures, TypedSpeakerNamesAreNotCompletedInAnotherLetterCase)
+{
+    ConfigFixture f;
+    for (const char* name : { "ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4" }) {
+        SCOPED_TRACE(name);
+        auto* combo = f.child<QComboBox>(name);
+        combo->lineEdit()->clear();
+        const QString typed = combo->itemText(0).toLower();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return); // the box matches typed text at Enter
+        EXPECT_EQ(combo->currentText(), typed);
+    }
+    // So a font picked for "user" stores nothing.
+    f.written();
+    f.dialogs->fonts.push_back(QFont(u"DejaVu Serif"_s, 12));
+    f.child<QToolButton>("SB6")->click();
+    EXPECT_EQ(f.file(), shippedConfig());
+}
+
+TEST(ConfigDialogs, AFaceLeftAsShownKeepsTheStoredName)
+{
+    const QFont stored(u"MS Sans Serif"_s, 8);
+    struct Case {
+        const char* name;
+        QString shown;
+        QString picked;
+        QString kept;
+    } const cases[] = {
+        { "untouched substitute", u"Sans Serif"_s, u"Sans Serif"_s, u"MS Sans Serif"_s },
+        { "another face picked", u"Sans Serif"_s, u"DejaVu Serif"_s, u"DejaVu Serif"_s },
+        { "the face itself shown", u"MS Sans Serif"_s, u"MS Sans Serif"_s, u"MS Sans Serif"_s },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont picked(c.picked, 11);
+        picked.setBold(true);
+        const QFont kept = kvelar::config::keepStoredFace(stored, c.shown, picked);
+        EXPECT_EQ(kept.family(), c.kept);
+        EXPECT_TRUE(kept.bold());
+        EXPECT_EQ(kept.pointSize(), 11);
+    }
 }
 
 TEST(ConfigFailures, ChangesOfTheOtherProgramSurviveOurSaves)
@@ -264,8 +313,9 @@ TEST(ConfigFailures, ChangesOfTheOtherProgramSurviveOurSaves)
     ConfigFixture f;
     f.dir.write("Config.ini", kvelar::test::shippedWithRow(31, "Adres=/tmp/other.txt"));
     f.child<QCheckBox>("CheckBox1")->click();
-    EXPECT_EQ(changedRows(f), (std::vector<std::string>{rowText(rows::kVisualEffect, "No"),
-                                                        rowText(rows::kAdres, "/tmp/other.txt")}));
+    EXPECT_EQ(changedRows(f),
+        (std::vector<std::string> {
+            rowText(rows::kVisualEffect, "No"), rowText(rows::kAdres, "/tmp/other.txt") }));
 }
 
 TEST(ConfigExit, N2ClosesTheWindow)

@@ -236,10 +236,10 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     EXPECT_TRUE(form.FontDialog2.italic());
     EXPECT_EQ(form.FontDialog2.pointSize(), 14);
     // The user's style stays as shipped: one press of SB6 stores one speaker's aspect only.
-    EXPECT_EQ(form.ColorDialog2, QColor(Qt::black));
-    EXPECT_FALSE(form.FontDialog1.bold());
+    EXPECT_EQ(form.ColorDialog2, QColor(0, 0, 139));
+    EXPECT_TRUE(form.FontDialog1.bold());
     EXPECT_FALSE(form.FontDialog1.italic());
-    EXPECT_EQ(form.FontDialog1.pointSize(), 8);
+    EXPECT_EQ(form.FontDialog1.pointSize(), 10);
 
     // And the bot's next line is drawn in that style.
     form.Input->setText(u"привет"_s);

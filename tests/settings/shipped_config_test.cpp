@@ -21,7 +21,7 @@ std::string shippedBytes()
 
 } // namespace
 
-TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsInitialValue)
+TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsShippedValue)
 {
     const std::string bytes = shippedBytes();
     ASSERT_FALSE(bytes.empty());
@@ -31,12 +31,14 @@ TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsInitialValue)
     ASSERT_EQ(list.lines().size(), static_cast<std::size_t>(rows::kRowCount));
     EXPECT_EQ(list.serialise(), bytes) << "every line, the last one included, ends with CR LF";
 
+    // The installed look differs from the designed one in the speakers' lines only: the user's
+    // dark blue bold, the bot's dark green, both 10 points, so that who said what shows at a glance.
     const std::map<int, std::string> initial{
         {2, "Yes"}, {3, "Yes"},
         {7, "12632256"}, {8, "12632256"}, {9, "12632256"},
-        {12, "0"}, {13, "0"}, {14, "0"}, {15, "0"}, {16, "0"}, {17, "0"},
-        {19, "MS Sans Serif"}, {20, "[]"}, {21, "8"},
-        {23, "MS Sans Serif"}, {24, "[]"}, {25, "8"},
+        {12, "0"}, {13, "0"}, {14, "0"}, {15, "9109504"}, {16, "25600"}, {17, "0"},
+        {19, "MS Sans Serif"}, {20, "[fsBold]"}, {21, "10"},
+        {23, "MS Sans Serif"}, {24, "[]"}, {25, "10"},
         {27, "MS Sans Serif"}, {28, "[]"}, {29, "8"},
         {31, "Txt.Dat"},
     };

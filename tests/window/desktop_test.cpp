@@ -14,7 +14,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWindow>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -174,6 +176,29 @@ TEST_F(DesktopTest, FontSizesOfTheSettingsAreKeptToWhatCanBeDrawn)
     TForm1& form = make();
     EXPECT_EQ(form.FontDialog1.pointSize(), 200);
     EXPECT_EQ(form.FontDialog2.pixelSize(), 200);
+}
+
+TEST_F(DesktopTest, TheShippedLookTellsTheSpeakersApartAndTheRestoreBringsTheDesignedOne)
+{
+    std::ifstream shipped(std::string(KVELAR_DATA_DIR) + "/Config.ini", std::ios::binary);
+    dir.write("Config.ini", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    TForm1& form = make(false);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_NE(form.ColorDialog2, form.ColorDialog3);
+    EXPECT_NE(form.ColorDialog2, Qt::black);
+    EXPECT_NE(form.ColorDialog3, Qt::black);
+    EXPECT_TRUE(form.FontDialog1.bold() != form.FontDialog2.bold()
+        || form.FontDialog1.family() != form.FontDialog2.family());
+    for (const QFont& font : { form.FontDialog1, form.FontDialog2 }) {
+        EXPECT_GE(font.pointSize(), 9);
+        EXPECT_LE(font.pointSize(), 12); // the display is 581 x 304 pixels
+    }
+    form.N13Click();
+    EXPECT_EQ(form.ColorDialog2, QColor(Qt::black));
+    EXPECT_EQ(form.ColorDialog3, QColor(Qt::black));
+    EXPECT_EQ(form.FontDialog1.pointSize(), 8);
+    EXPECT_FALSE(form.FontDialog1.bold());
+    EXPECT_EQ(form.FontDialog2.pointSize(), 8);
 }
 
 } // namespace

@@ -293,7 +293,7 @@ void Dialogue::deliver(const Turn& turn, DialogueMode mode, const std::string& e
     if (mode == DialogueMode::CpuCpu) {
         LineList exchange;
         exchange.append(botLine_);
-        exchange.save(exchangePath);
+        exchange.saveOver(exchangePath);
     }
 }
 

@@ -16,16 +16,58 @@ namespace kvelar {
 
 namespace text {
 
-Lines parsePlain(std::string_view bytes)
+namespace {
+
+// UTF-16 text after its byte-order mark, in 1251. *lossless becomes false when a character has no
+// 1251 byte (or a surrogate has no partner).
+std::string fromUtf16(std::string_view bytes, bool bigEndian, bool* lossless)
 {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](std::size_t k) {
+        const auto a = static_cast<unsigned char>(bytes[k]);
+        const auto b = static_cast<unsigned char>(bytes[k + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        char32_t cp = unit(k);
+        if (cp >= 0xD800 && cp <= 0xDBFF && k + 3 < bytes.size() && unit(k + 2) >= 0xDC00 && unit(k + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(k + 2) - 0xDC00);
+            k += 2;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp1251::canEncode(cp) && cp != 0xFFFD) {
+            out += cp1251::fromUnicode(cp);
+        } else {
+            out += '?';
+            *lossless = false;
+        }
+    }
+    if (bytes.size() % 2 != 0)
+        *lossless = false;
+    return out;
+}
+
+} // namespace
+
+Lines parsePlain(std::string_view bytes, bool* lossless)
+{
+    bool kept = true;
     std::string converted;
-    if (cp1251::looksLikeUtf8Text(bytes)) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        // UTF-16, as Windows editors save "Unicode" text; only its byte-order mark tells it.
+        converted = fromUtf16(bytes.substr(2), bytes[0] == '\xFE', &kept);
+        bytes = converted;
+    } else if (cp1251::looksLikeUtf8Text(bytes)) {
         // A Linux editor's file. Its byte-order mark, if any, is not text.
         if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0)
             bytes.remove_prefix(3);
-        converted = cp1251::fromUtf8(bytes);
+        converted = cp1251::fromUtf8(bytes, &kept);
         bytes = converted;
     }
+    if (lossless)
+        *lossless = kept;
     Lines lines;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
@@ -43,9 +85,14 @@ Lines parsePlain(std::string_view bytes)
     return lines;
 }
 
-Lines parse(std::string_view bytes)
+Lines parse(std::string_view bytes, bool* lossless)
 {
-    return isRtf(bytes) ? parseRtf(bytes) : parsePlain(bytes);
+    if (isRtf(bytes)) {
+        if (lossless)
+            *lossless = true;
+        return parseRtf(bytes);
+    }
+    return parsePlain(bytes, lossless);
 }
 
 } // namespace text
@@ -65,6 +112,7 @@ struct CacheEntry {
     bool racy = false;
     std::uint64_t hash = 0; // files::detail::ContentHash of the content
     std::uint64_t lastUse = 0;
+    bool lossy = false; // read with characters outside 1251 (text::parse)
 };
 
 class ParseCache {
@@ -115,8 +163,9 @@ public:
         files::Stamp before;
         const files::detail::Bytes bytes = files::detail::readBytes(path, name, &before);
         const bool racy = files::detail::isRacy(before, seen);
-        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes.view()));
-        store(key, before, lines, racy, racy ? files::detail::ContentHash::of(bytes.view()) : 0);
+        bool lossless = true;
+        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes.view(), &lossless));
+        store(key, before, lines, racy, racy ? files::detail::ContentHash::of(bytes.view()) : 0, !lossless);
         return lines;
     }
 
@@ -132,6 +181,17 @@ public:
         // can leave that time in place, so the stamp proves the content without reading it again.
         const bool ours = written.ownMtimeNs != 0 && after.mtimeNs == written.ownMtimeNs;
         store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash);
+    }
+
+    // True when the file, as it is on disk now, was read with characters that 1251 cannot hold:
+    // saving what was read from it would put '?' in their place.
+    bool readWithLoss(const std::filesystem::path& path)
+    {
+        const std::string key = keyOf(path);
+        const files::Stamp now = files::detail::stampOf(path);
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(key);
+        return it != entries_.end() && it->second.lossy && it->second.stamp == now;
     }
 
     void clear()
@@ -155,10 +215,11 @@ private:
     static constexpr std::size_t kMaxEntries = 32;
 
     void store(const std::string& key, const files::Stamp& stamp, std::shared_ptr<const Lines> lines,
-               bool racy, std::uint64_t hash)
+               bool racy, std::uint64_t hash, bool lossy = false)
     {
         std::lock_guard lock(mutex_);
         auto& e = entries_[key];
+        e.lossy = lossy;
         e.stamp = stamp;
         e.lines = std::move(lines);
         e.racy = racy;
@@ -197,6 +258,15 @@ void LineList::load(std::string_view fileName)
 }
 
 void LineList::save(std::string_view fileName) const
+{
+    // A UTF-8 or UTF-16 file holding characters that 1251 has not (é, Greek, emoji) was read with
+    // '?' in their place; rewritten, it would lose them for good.
+    if (ParseCache::instance().readWithLoss(files::resolve(fileName)))
+        throw PlatformError::cannotCreate(fileName, "characters outside the code page");
+    saveOver(fileName);
+}
+
+void LineList::saveOver(std::string_view fileName) const
 {
     const auto path = files::resolve(fileName);
     // The text goes to the file piece by piece as it is made: a large list never exists twice in

@@ -21,8 +21,10 @@ inline constexpr std::size_t kMaxLineLength = 4096;
 
 bool isRtf(std::string_view bytes) noexcept;          // starts (after blanks) with "{\rtf"
 Lines parseRtf(std::string_view bytes);               // one line per paragraph; never throws on junk
-Lines parsePlain(std::string_view bytes);             // CR LF, lone CR, lone LF; UTF-8 text -> 1251
-Lines parse(std::string_view bytes);                  // RTF or plain, as the content says
+// CR LF, lone CR, lone LF; UTF-8 text and UTF-16 with its byte-order mark -> 1251. *lossless (when
+// given) becomes false when a character had no 1251 byte and was read as '?'.
+Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);
+Lines parse(std::string_view bytes, bool* lossless = nullptr); // RTF or plain, as the content says
 std::string writeRtf(const Lines& lines);             // 1251 RTF, one \par per line
 // The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
 // never needs a buffer of the file's size.
@@ -38,8 +40,13 @@ public:
     void load(std::string_view fileName);
 
     // Writes the whole list as an RTF document (durable, atomic). Throws
-    // PlatformError::cannotCreate(name) and leaves the old file whole.
+    // PlatformError::cannotCreate(name) and leaves the old file whole; also, with the reason
+    // "characters outside the code page", when the file was read with characters that 1251 cannot
+    // hold (its lines carry '?' for them), so that nothing is lost without a word.
     void save(std::string_view fileName) const;
+    // The same save for a file whose old content is given up on purpose (the exchange file, which
+    // takes the bot's reply in place of the line it held): no check of what it held.
+    void saveOver(std::string_view fileName) const;
 
     // Number of lines; an empty last line is not counted.
     int count() const noexcept;

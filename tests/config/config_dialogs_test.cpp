@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,13 +17,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the modal dialog that the call opens, from inside its event loop.
+// Answers the modal dialog that the call opens, from inside its event loop. A check that fails
+// inside answer() leaves it early (the wrong dialog opened): the dialog is closed all the same, so
+// the test fails instead of waiting for ever in the dialog's loop.
 void whenModalOpens(std::function<void(QDialog*)> answer)
 {
     QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        const QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (QWidget* other = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal window that is no dialog opened";
+                other->close();
+            } else {
+                ADD_FAILURE() << "no modal dialog opened";
+            }
+            return;
+        }
         answer(dialog);
+        if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog was left open";
+            dialog->reject();
+        }
     });
 }
 

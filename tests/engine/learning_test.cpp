@@ -54,6 +54,33 @@ TEST_F(LearningTest, ShortLinesAreAnsweredAndNotLearned)
     EXPECT_EQ(fileLines("W1.Dat").size(), 1u);
 }
 
+// The edges of the rules: a raw length of 5 is learned and 4 is not; only a final '?' makes a
+// question that W1 answers.
+TEST_F(LearningTest, LengthAndQuestionMarkEdges)
+{
+    struct Case {
+        const char* typed;
+        const char* answer;
+        const char* learned; // what W2.Dat gains, or nullptr
+    } cases[] = {
+        { "агаа", "Запасной ответ.", nullptr }, // raw length 4
+        { "агааа", "Запасной ответ.", "Агааа." }, // raw length 5
+        { "кто ты? скажи", "Запасной ответ.", "Кто ты? скажи." }, // a '?' inside does not count
+        { "а ты кто?", "Ответ на вопрос.", "А ты кто?" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));
+        const auto before = fileLines("W2.Dat");
+        say(c.typed);
+        EXPECT_EQ(bot(), c.answer);
+        auto expected = before;
+        if (c.learned)
+            expected.push_back(c.learned);
+        EXPECT_EQ(fileLines("W2.Dat"), expected);
+    }
+}
+
 TEST_F(LearningTest, AStatementIsKeptAsAFallbackAndAsANewPhrase)
 {
     ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));

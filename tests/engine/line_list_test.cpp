@@ -129,6 +129,58 @@ TEST(LineList, PlainFileIsRewrittenAsRtfAndReadsBackLineForLine)
     EXPECT_EQ(text::parse(written), again.lines());
 }
 
+// UTF-16 with its byte-order mark is text; a file whose characters 1251 cannot all hold is read
+// with '?' for them and is never rewritten, so nothing is lost without a word.
+TEST(LineList, UnicodeFilesAreReadAsTextAndNotRewrittenWithLoss)
+{
+    test::TempWorkDir dir;
+    const auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : text) {
+            const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            bytes += bigEndian ? hi : lo;
+            bytes += bigEndian ? lo : hi;
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+        bool lossless;
+    } cases[] = {
+        { "UTF-16 LE", utf16(u"Привет.\r\nКак дела?\r\n", false), { cp("Привет."), cp("Как дела?") }, true },
+        { "UTF-16 BE", utf16(u"Привет.\r\n", true), { cp("Привет.") }, true },
+        { "UTF-16 with Greek and an emoji", utf16(u"Café α\r\nok \U0001F600\r\n", false), { "Caf? ?", "ok ?" }, false },
+        { "UTF-8 with é", "Caf\xC3\xA9 \xD0\x96\r\n", { cp("Caf? Ж") }, false },
+        { "UTF-8 in 1251 only", "\xD0\x96\xD0\xB8\xD0\xB2\r\n", { cp("Жив") }, true },
+        { "1251", "\xC6\xE8\xE2\r\n", { cp("Жив") }, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool lossless = !c.lossless;
+        EXPECT_EQ(text::parse(c.bytes, &lossless), c.lines);
+        EXPECT_EQ(lossless, c.lossless);
+
+        dir.write("Base/W2.Dat", c.bytes);
+        LineList list;
+        list.load("Base\\W2.Dat");
+        list.append(cp("Новая строка."));
+        const std::string message = messageOf([&] { list.save("Base\\W2.Dat"); });
+        if (c.lossless) {
+            EXPECT_EQ(message, "(no error)");
+            LineList again;
+            again.load("Base\\W2.Dat");
+            EXPECT_EQ(again.count(), static_cast<int>(c.lines.size()) + 1);
+        } else {
+            EXPECT_EQ(message, "Cannot create file Base\\W2.Dat: characters outside the code page");
+            EXPECT_EQ(dir.read("Base/W2.Dat"), c.bytes);
+            // The exchange file gives its old content up on purpose: it is replaced all the same.
+            EXPECT_EQ(messageOf([&] { list.saveOver("Base\\W2.Dat"); }), "(no error)");
+        }
+    }
+}
+
 TEST(LineList, MissingFileAndUnwritableFile)
 {
     test::TempWorkDir dir;

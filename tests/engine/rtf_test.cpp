@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 using namespace kvelar;
 
@@ -149,6 +150,46 @@ TEST(Rtf, WrittenInPiecesIsTheSameText)
         });
         EXPECT_EQ(pieced, text::writeRtf(l));
         EXPECT_EQ(pieces > 1, !l.empty() && l.size() > 1);
+    }
+}
+
+// Random line lists through both writers and back through the reader, with lines around the
+// length at which the streamed writer cuts a line into segments (about 52 KB) and lists long
+// enough to fill several pieces.
+TEST(Rtf, RandomListsReadBackExactlyThroughBothWriters)
+{
+    std::mt19937 gen(11);
+    const auto randomLine = [&](std::size_t length) {
+        std::string line(length, ' ');
+        for (char& c : line) {
+            // Mostly text, with every byte value (escapes, braces, tabs, controls) now and then.
+            const unsigned r = gen() % 100;
+            c = r < 60 ? static_cast<char>('a' + gen() % 26)
+                : r < 90 ? static_cast<char>(0xC0 + gen() % 64)
+                         : static_cast<char>(gen() % 256);
+        }
+        return line;
+    };
+    constexpr std::size_t kSegment = 52426; // (256 KB piece - slack - line end) / 5
+    for (int round = 0; round < 12; ++round) {
+        Lines lines;
+        const int count = 1 + static_cast<int>(gen() % 6);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t pick = gen() % 4;
+            const std::size_t length = pick == 0 ? gen() % 200
+                : pick == 1 ? kSegment - 2 + gen() % 5
+                : pick == 2 ? 2 * kSegment - 2 + gen() % 5
+                            : gen() % 150000;
+            lines.push_back(randomLine(length));
+        }
+        if (gen() % 3 == 0)
+            lines.push_back({});
+        SCOPED_TRACE(round);
+        const std::string whole = text::writeRtf(lines);
+        std::string pieced;
+        text::writeRtf(lines, [&](std::string_view piece) { pieced += piece; });
+        EXPECT_EQ(pieced, whole);
+        ASSERT_EQ(text::parse(whole), lines);
     }
 }
 

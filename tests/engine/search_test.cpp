@@ -164,6 +164,9 @@ TEST_F(SearchTest, LongLinesGetAStockAnswerOnFourDrawsOfSix)
     random.script = { 0 };
     say("длин" + std::string(104, 'y')); // 109 characters after normalisation: always searched
     EXPECT_TRUE(bot().starts_with("из базы")) << bot();
+    random.script = { 0 };
+    say("длин" + std::string(105, 'z')); // exactly 110: a long line
+    EXPECT_TRUE(bot().starts_with("Длинно пишешь.")) << bot();
 }
 
 TEST_F(SearchTest, BranchLinesContinueTheAnsweredLine)
@@ -238,12 +241,27 @@ TEST_F(SearchTest, AFileChangedOnDiskIsSeenAtItsNextUse)
     EXPECT_EQ(bot(), "второй");
 }
 
+// The fragment scan as the rules state it, written apart from the engine's code: the position just
+// after the character that completed the fragment, or npos.
+std::size_t referenceScan(std::string_view fragment, std::string_view line, std::size_t from)
+{
+    if (fragment.empty())
+        return std::string_view::npos;
+    std::size_t matched = 0;
+    for (std::size_t i = from; i < line.size(); ++i) {
+        matched = cp1251::upper(line[i]) == fragment[matched] ? matched + 1 : 0;
+        if (matched == fragment.size())
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
 // The passes written out plainly, without the character summary that rules lines out early.
 int plainWholeKey(const Lines& lines, std::string_view line)
 {
     for (int i = 1; i < countLines(lines); ++i) {
         const auto text = readLine(lines, i);
-        if (phrase::answers(text) && fragmentFound(*phrase::key(text), line))
+        if (phrase::answers(text) && referenceScan(*phrase::key(text), line, 0) != std::string_view::npos)
             return i;
     }
     return -1;
@@ -262,7 +280,8 @@ int plainWordSequence(const Lines& lines, std::string_view line)
             std::size_t end = start + 1;
             while (end < key.size() && key[end] != ' ')
                 ++end;
-            pos = fragmentEnd(key.substr(start, end - start), line, pos);
+            // Each word from the character after the one that completed the previous word.
+            pos = referenceScan(key.substr(start, end - start), line, pos);
             all = pos != std::string_view::npos;
             start = end + 1;
         }
@@ -270,6 +289,16 @@ int plainWordSequence(const Lines& lines, std::string_view line)
             return i;
     }
     return -1;
+}
+
+TEST(PhraseSearchCache, EachWordIsLookedForAfterThePreviousOne)
+{
+    const auto base = std::make_shared<const Lines>(Lines { "HEADER", w("ПРИВЕТ ТЕБЕ.^Здравствуй.;") });
+    PhraseSearch search;
+    EXPECT_EQ(search.wordSequence(base, w("Привет тебе.")), 1);
+    EXPECT_EQ(search.wordSequence(base, w("Привет, ну и тебе.")), 1);
+    EXPECT_EQ(search.wordSequence(base, w("Приветебе.")), -1); // ТЕБЕ. would need the Т of ПРИВЕТ again
+    EXPECT_EQ(search.wholeKey(base, w("Приветебе.")), -1);
 }
 
 TEST(PhraseSearchCache, AgreesWithThePlainPassesOnRandomBases)

@@ -80,14 +80,12 @@ TEST(ConcurrentSave, EveryReadSeesOneWritersWholeFile)
     int statusB = -1;
     bool aRunning = true;
     bool bRunning = true;
-    std::set<char> seen;
     long reads = 0;
     while (aRunning || bRunning) {
         const std::string now = dir.read("Config.ini");
         ++reads;
         ASSERT_TRUE(now == initial || now == fromA || now == fromB)
             << "torn read of " << now.size() << " bytes after " << reads << " reads";
-        seen.insert(now[0]);
         aRunning = aRunning && running(a, statusA);
         bRunning = bRunning && running(b, statusB);
     }

@@ -44,6 +44,18 @@ void ExternalFeed::N38Click()
     form_.openSecondary(d);
 }
 
+void ExternalFeed::refresh()
+{
+    const TForm2* d = dialog();
+    FeedSettings settings = d ? d->feedSettings() : FeedSettings {};
+    settings.path = exchangePath();
+    settings.way = FeedWay::OnEnter;
+    const int readsBefore = feed_.reads();
+    feed_.tick(settings);
+    if (feed_.reads() != readsBefore)
+        form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
+}
+
 std::string ExternalFeed::exchangePath() const
 {
     const auto* d = dynamic_cast<const TForm2*>(form_.Form2);
@@ -62,8 +74,11 @@ void ExternalFeed::T6Timer()
     const TForm2* d = dialog();
     FeedSettings settings = d ? d->feedSettings() : FeedSettings {};
     settings.path = exchangePath();
+    const int readsBefore = feed_.reads();
     const FeedStep step = feed_.tick(settings);
-    form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
+    const bool changed = feed_.reads() != readsBefore;
+    if (changed)
+        form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
 
     switch (step.action) {
     case FeedStep::Action::None:
@@ -72,6 +87,11 @@ void ExternalFeed::T6Timer()
         return;
     case FeedStep::Action::EnableTalk:
         form_.Talk->setEnabled(true);
+        // While the file stays as it is the tick comes less often; the Enter key reads the file
+        // afresh before its turn (refresh), so nothing waits for a tick.
+        // An interval that timer feeding set stays as it is.
+        if (form_.T6->interval() <= kQuietFeedMs)
+            form_.T6->setInterval(changed ? TForm1::kFastTick : kQuietFeedMs);
         return;
     case FeedStep::Action::Speak:
         form_.T6->setInterval(step.intervalMs);

@@ -26,6 +26,11 @@ public:
     // start a turn, or retimes T6 to the period and runs a turn at once. A failing file is
     // reported (thrown) once, not at every tick.
     void T6Timer();
+    // Reads the exchange file into the buffer when it changed since the last read (the Enter
+    // key's turn calls it first); reports nothing, the ticks do.
+    void refresh();
+    // The feed tick's interval in Enter feeding while the file does not change.
+    static constexpr int kQuietFeedMs = 250;
 
     // The exchange file's path: the dialog's path field once it has changed (the opening sets it);
     // before that the path of row 31, which is what the dialog shows when it opens.

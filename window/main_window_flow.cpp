@@ -262,6 +262,9 @@ void TForm1::SpeakClick()
 
 void TForm1::TalkClick()
 {
+    // In the Cpu\Cpu mode the Enter key takes the exchange file as it is now.
+    if (Cpu31->isChecked())
+        runGuarded([this] { feed_->refresh(); });
     SpeakClick();
 }
 

@@ -96,8 +96,8 @@ FeedStep ExchangeFeed::tick(const FeedSettings& settings)
             // Read into a fresh list first: a file that cannot be read must leave the buffer holding
             // what the last good read gave.
             LineList fresh;
-            ++reads_;
             fresh.load(settings.path);
+            ++reads_;
             LoadtxtCpuCpu = std::move(fresh);
             loaded_ = true;
             loadedPath_ = settings.path;

@@ -66,7 +66,7 @@ public:
 
     // Milliseconds of a steady clock (tests replace it).
     std::function<std::int64_t()> nowMs;
-    // Number of reads of the exchange file so far.
+    // Number of successful reads of the exchange file so far.
     int reads() const noexcept { return reads_; }
 
     // The exchange buffer: the exchange file's lines as last read. A failed read leaves it as it was.

@@ -87,11 +87,8 @@ Lines parsePlain(std::string_view bytes, bool* lossless)
 
 Lines parse(std::string_view bytes, bool* lossless)
 {
-    if (isRtf(bytes)) {
-        if (lossless)
-            *lossless = true;
-        return parseRtf(bytes);
-    }
+    if (isRtf(bytes))
+        return parseRtf(bytes, lossless);
     return parsePlain(bytes, lossless);
 }
 

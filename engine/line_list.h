@@ -20,7 +20,9 @@ namespace text {
 inline constexpr std::size_t kMaxLineLength = 4096;
 
 bool isRtf(std::string_view bytes) noexcept;          // starts (after blanks) with "{\rtf"
-Lines parseRtf(std::string_view bytes);               // one line per paragraph; never throws on junk
+// One line per paragraph; never throws on junk. *lossless as for parsePlain (a \uN character
+// that 1251 cannot hold).
+Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);
 // CR LF, lone CR, lone LF; UTF-8 text and UTF-16 with its byte-order mark -> 1251. *lossless (when
 // given) becomes false when a character had no 1251 byte and was read as '?'.
 Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);

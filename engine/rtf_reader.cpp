@@ -331,6 +331,8 @@ private:
             return;
         }
         afterHigh_ = cp >= 0xD800 && cp <= 0xDBFF;
+        if (cp != U'?' && (cp > 0x10FFFF || !cp1251::canEncode(cp)))
+            lossy = true; // read as '?': a rewrite would lose it
         line_ += cp1251::fromUnicode(cp > 0x10FFFF ? U'?' : cp);
     }
 
@@ -670,6 +672,9 @@ private:
     std::uint32_t pendingFallback_ = 0;
     bool afterHigh_ = false; // the last character emitted was the first half of a UTF-16 pair
 
+public:
+    bool lossy = false; // a \uN character had no 1251 byte
+
     CodePage docCodePage_ = CodePage::W1251;
     CodePage defaultCp_ = CodePage::W1251; // the default font's, valid unless defaultDirty_
     bool defaultDirty_ = true;
@@ -691,9 +696,13 @@ bool isRtf(std::string_view bytes) noexcept
     return bytes.substr(i, 5) == "{\\rtf";
 }
 
-Lines parseRtf(std::string_view bytes)
+Lines parseRtf(std::string_view bytes, bool* lossless)
 {
-    return Reader(bytes).run();
+    Reader reader(bytes);
+    Lines lines = reader.run();
+    if (lossless)
+        *lossless = !reader.lossy;
+    return lines;
 }
 
 } // namespace kvelar::text

@@ -155,6 +155,8 @@ TEST(LineList, UnicodeFilesAreReadAsTextAndNotRewrittenWithLoss)
         { "UTF-8 with é", "Caf\xC3\xA9 \xD0\x96\r\n", { cp("Caf? Ж") }, false },
         { "UTF-8 in 1251 only", "\xD0\x96\xD0\xB8\xD0\xB2\r\n", { cp("Жив") }, true },
         { "1251", "\xC6\xE8\xE2\r\n", { cp("Жив") }, true },
+        { "RTF with Greek", "{\\rtf1\\ansi\\uc1 \\u1046?\\u945?\\par}", { cp("Ж?") }, false },
+        { "RTF in 1251 only", "{\\rtf1\\ansi\\uc1 \\u1046?x\\par}", { cp("Жx") }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace kvelar {
 
@@ -27,6 +28,9 @@ std::optional<QFont> StandardAppearanceDialogs::pickFont(
             frame->hide();
         effect->hide();
     }
+    // The preview shows a Russian pangram in the font being picked.
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return plainFont(dialog.selectedFont(), fixedPointSize);
@@ -40,6 +44,9 @@ QFont plainFont(const QFont& picked, int fixedPointSize)
         font.setPointSize(size);
     font.setBold(picked.weight() >= QFont::DemiBold);
     font.setItalic(picked.style() != QFont::StyleNormal);
+    // The style's own name goes with it, so that the next opening of a picker shows this style
+    // (not the first one listed for the face).
+    font.setStyleName(picked.styleName());
     return font;
 }
 

@@ -282,5 +282,27 @@ TEST(StandardAppearanceDialogs, FontDialogOffersNoEffectsAndKeepsAFixedSize)
     EXPECT_FALSE(picked->underline());
 }
 
+TEST(PlainFont, KeepsThePickedStyleByNameForTheNextOpening)
+{
+    struct Case {
+        const char* style;
+        bool bold;
+        bool italic;
+    } const cases[] = { { "Book", false, false }, { "Bold", true, false }, { "Oblique", false, true },
+        { "Bold Oblique", true, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        QFont picked(QStringLiteral("DejaVu Sans"), 11);
+        picked.setStyleName(QString::fromLatin1(c.style));
+        picked.setBold(c.bold);
+        picked.setItalic(c.italic);
+        const QFont kept = plainFont(picked);
+        EXPECT_EQ(kept.styleName(), QString::fromLatin1(c.style));
+        EXPECT_EQ(kept.bold(), c.bold);
+        EXPECT_EQ(kept.italic(), c.italic);
+        EXPECT_EQ(kept.pointSize(), 11);
+    }
+}
+
 } // namespace
 } // namespace kvelar

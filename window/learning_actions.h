@@ -17,6 +17,8 @@ namespace kvelar {
 class TForm1;
 
 class LearningActions final : public QObject {
+    Q_OBJECT
+
 public:
     // Adds the menu item to `service` and makes the object a child of the form. The start-up
     // offer runs on the event loop's first turn.

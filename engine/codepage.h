@@ -37,6 +37,9 @@ std::string fromUtf8(std::string_view s, bool* ok = nullptr);
 // True when s is well-formed UTF-8 (shortest forms, no surrogates).
 bool isValidUtf8(std::string_view s) noexcept;
 
+// Appends the UTF-8 form of a Unicode code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 // True when s is valid UTF-8 and holds at least one non-ASCII character: the test by which a plain
 // text file written by a Linux editor is told from an old 1251 file.
 bool looksLikeUtf8Text(std::string_view s) noexcept;

@@ -1,5 +1,7 @@
 #include "json_line.h"
 
+#include "codepage.h"
+
 #include <charconv>
 
 namespace kvelar::json {
@@ -71,25 +73,6 @@ void writeValue(std::string& out, const Value& value)
             writeValue(out, member);
         }
         out += '}';
-    }
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 
@@ -272,7 +255,7 @@ private:
                 } else if (cp >= 0xDC00 && cp < 0xE000) {
                     return std::nullopt;
                 }
-                appendUtf8(out, cp);
+                cp1251::appendUtf8(out, cp);
                 break;
             }
             default:

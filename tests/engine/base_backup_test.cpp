@@ -9,18 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoticeHost final : public DialogueHost {
-public:
-    void showLine(Speaker, const std::string&) override { }
-    void removeLastShownLine() override { }
-    void setBusyCursor(bool) override { }
-    void clearInput() override { }
-    void setTimerEnabled(TimerId, bool) override { }
-    void setTimerInterval(TimerId, int) override { }
-    void notice(const std::string& text) override { notices.push_back(u(text)); }
-    std::vector<std::string> notices;
-};
-
 class BackupTest : public DialogueTest {
 protected:
     BackupTest()
@@ -65,7 +53,7 @@ TEST_F(BackupTest, TheNewestSevenAreKeptAndOtherFoldersLeftAlone)
 TEST_F(BackupTest, ABackupThatCannotBeMadeIsReportedOnceAndLearningGoesOn)
 {
     dir.write("Base/Backup", "not a folder");
-    NoticeHost h;
+    RecordingHost h;
     Dialogue d(h, clock, random, sound);
     d.speak(w("сколько времени?"));
     d.speak(w("я просто программа"));

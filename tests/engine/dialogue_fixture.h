@@ -87,6 +87,7 @@ public:
     void clearInput() override { ++inputClears; }
     void setTimerEnabled(TimerId t, bool enabled) override { timers[t] = enabled; }
     void setTimerInterval(TimerId t, int ms) override { intervals[t] = ms; }
+    void notice(const std::string& text) override { notices.push_back(u(text)); }
 
     bool enabled(TimerId t) const
     {
@@ -107,6 +108,7 @@ public:
     int inputClears = 0;
     std::map<TimerId, bool> timers;
     std::map<TimerId, int> intervals;
+    std::vector<std::string> notices; // UTF-8
 };
 
 // A working folder with every knowledge-base file present (one line each unless a test says

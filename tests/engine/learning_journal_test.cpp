@@ -23,18 +23,6 @@ public:
     std::mt19937 engine;
 };
 
-class NoticeHost final : public DialogueHost {
-public:
-    void showLine(Speaker, const std::string&) override { }
-    void removeLastShownLine() override { }
-    void setBusyCursor(bool) override { }
-    void clearInput() override { }
-    void setTimerEnabled(TimerId, bool) override { }
-    void setTimerInterval(TimerId, int) override { }
-    void notice(const std::string& text) override { notices.push_back(u(text)); }
-    std::vector<std::string> notices;
-};
-
 class JournalTest : public DialogueTest {
 protected:
     JournalTest()
@@ -192,7 +180,7 @@ TEST_F(JournalTest, ADamagedLastRecordStopsForgetting)
 TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnceAndLearningGoesOn)
 {
     std::filesystem::create_directories(dir.path() / "Base" / "Journal.jsonl");
-    NoticeHost h;
+    RecordingHost h;
     Dialogue d(h, clock, random, sound);
     d.speak(w("сколько времени?"));
     d.speak(w("я просто программа"));

@@ -76,7 +76,7 @@ Lines parsePlain(std::string_view bytes, bool* lossless)
         const char* start = p;
         while (p < end && *p != '\r' && *p != '\n')
             ++p;
-        lines.emplace_back(start, static_cast<std::size_t>(p - start));
+        lines.push_back({ start, static_cast<std::size_t>(p - start) });
         if (p < end) {
             if (*p == '\r' && p + 1 < end && p[1] == '\n')
                 ++p;
@@ -325,22 +325,21 @@ std::string LineList::line(int i) const
     const Lines& l = *lines_;
     if (i < 0 || static_cast<std::size_t>(i) >= l.size())
         return {};
-    const std::string& s = l[static_cast<std::size_t>(i)];
-    return s.size() > text::kMaxLineLength ? s.substr(0, text::kMaxLineLength) : s;
+    const std::string_view s = l[static_cast<std::size_t>(i)];
+    return std::string(s.substr(0, text::kMaxLineLength));
 }
 
-const std::string& LineList::fullLine(int i) const
+std::string_view LineList::fullLine(int i) const
 {
-    static const std::string empty;
     // Outside the precondition the empty text, as line() gives, rather than a stray read.
     if (i < 0 || static_cast<std::size_t>(i) >= lines_->size())
-        return empty;
+        return {};
     return (*lines_)[static_cast<std::size_t>(i)];
 }
 
-void LineList::append(std::string text)
+void LineList::append(std::string_view text)
 {
-    mutableLines().push_back(std::move(text));
+    mutableLines().push_back(text);
 }
 
 void LineList::remove(int i)

@@ -4,6 +4,8 @@
 // plain text and saved as an RTF document with one paragraph per line. The working buffer, the
 // transcript and the exchange buffer are line lists; so is every knowledge-base file on disk.
 
+#include "lines.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,8 +13,6 @@
 #include <vector>
 
 namespace kvelar {
-
-using Lines = std::vector<std::string>;
 
 // Parsing and writing of file contents (no file access).
 namespace text {
@@ -64,9 +64,9 @@ public:
 
     // Line i uncut, for code that rewrites lines (learning must never shorten a stored line).
     // Precondition: 0 <= i < count() (outside it: the empty text).
-    const std::string& fullLine(int i) const;
+    std::string_view fullLine(int i) const;
 
-    void append(std::string text);
+    void append(std::string_view text);
     // Removes line i; later lines move up. Throws PlatformError::listIndex(i) when out of range.
     void remove(int i);
     void clear();

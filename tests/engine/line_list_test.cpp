@@ -316,7 +316,7 @@ TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
         ASSERT_FALSE(now.lines().empty());
         EXPECT_EQ(now.lines().front(), "start");
         for (std::size_t i = 1; i < now.lines().size(); ++i) {
-            const std::string& l = now.lines()[i];
+            const std::string_view l = now.lines()[i];
             EXPECT_TRUE(l == big || l == "after" || l.rfind("line ", 0) == 0) << "torn line of " << l.size() << " bytes";
         }
         // The next save after a killed one is whole again.

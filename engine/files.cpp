@@ -507,25 +507,28 @@ bool writeAt(int fd, std::string_view bytes, std::uint64_t offset) noexcept
 
 } // namespace
 
-Written extend(const fs::path& path, std::string_view name, std::uint64_t keep, std::string_view tail)
+std::optional<Written> extend(const fs::path& path, std::string_view name, const Stamp& expected, std::uint64_t keep,
+    std::string_view tail)
 {
     if (tail.empty())
-        throw PlatformError::cannotCreate(name);
+        return std::nullopt;
+    // Not a regular file of our own any more (replaced, changed, made read-only, a link): nothing
+    // is written, and the caller saves the whole file the ordinary way.
     Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || fromStat(st) != expected
         || static_cast<std::uint64_t>(st.st_size) <= keep || !writableCheck.load()(path, st.st_mode))
-        throw PlatformError::cannotCreate(name); // a read-only file is not written, as by write()
+        return std::nullopt;
     const auto oldSize = static_cast<std::uint64_t>(st.st_size);
     // What the steps overwrite, so that a failure can put it back.
     char closing = 0;
     if (::pread(fd.get(), &closing, 1, static_cast<off_t>(keep)) != 1)
-        throw PlatformError::cannotCreate(name);
+        return std::nullopt;
     std::string overwritten(static_cast<std::size_t>(std::min<std::uint64_t>(oldSize - keep - 1, tail.size() - 1)), '\0');
     if (!overwritten.empty()
         && ::pread(fd.get(), overwritten.data(), overwritten.size(), static_cast<off_t>(keep + 1))
             != static_cast<ssize_t>(overwritten.size()))
-        throw PlatformError::cannotCreate(name);
+        return std::nullopt;
 
     auto restore = [&] {
         (void)writeAt(fd.get(), overwritten, keep + 1);
@@ -547,7 +550,7 @@ Written extend(const fs::path& path, std::string_view name, std::uint64_t keep, 
     }
     if (!fd.close())
         throw PlatformError::cannotCreate(name);
-    return { 0, ownMtime };
+    return Written { 0, ownMtime };
 }
 
 std::int64_t nowNs() noexcept

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,8 +92,11 @@ Written write(const std::filesystem::path& path, std::string_view name, const st
 // and flushed to disk, then tail[0] takes its place (one byte: on disk at once or not at all) and
 // is flushed. A killed append leaves the old document, possibly followed by bytes its readers
 // ignore; a failed one (a full disk) restores the old bytes and throws
-// PlatformError::cannotCreate(name). Returns what write() returns, without a hash (0).
-Written extend(const std::filesystem::path& path, std::string_view name, std::uint64_t keep, std::string_view tail);
+// PlatformError::cannotCreate(name). Returns what write() returns, without a hash (0); nullopt,
+// with nothing written, when the file is not the one whose bytes are known (its stamp is not
+// `expected`: replaced or changed since), not a regular file or not writable.
+std::optional<Written> extend(const std::filesystem::path& path, std::string_view name, const Stamp& expected, std::uint64_t keep,
+    std::string_view tail);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;

@@ -183,18 +183,36 @@ public:
         store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash, ours);
     }
 
-    // The size of the file at `path` when it holds exactly text::writeRtf(*lines), as this
-    // process saved it and nobody has written to it since; nullopt otherwise.
-    std::optional<std::uintmax_t> ownSize(const std::filesystem::path& path, const std::shared_ptr<const Lines>& lines)
+    // When the file at `path` holds exactly text::writeRtf(old), as this process saved it and
+    // nobody has written to it since, and `lines` is `old` with lines added at the end: the file's
+    // stamp and the number of lines of `old`. Nullopt otherwise.
+    struct OwnPrefix {
+        files::Stamp stamp;
+        std::size_t lines = 0;
+    };
+    std::optional<OwnPrefix> ownPrefix(const std::filesystem::path& path, const Lines& lines)
     {
         const std::string key = keyOf(path);
         const files::Stamp now = files::detail::stampOf(path);
-        std::lock_guard lock(mutex_);
-        const auto it = entries_.find(key);
-        if (!now.exists || it == entries_.end() || !it->second.own || it->second.lines != lines
-            || it->second.stamp != now)
+        std::shared_ptr<const Lines> old;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (!now.exists || it == entries_.end() || !it->second.own || it->second.stamp != now)
+                return std::nullopt;
+            old = it->second.lines;
+        }
+        if (old->size() >= lines.size())
             return std::nullopt;
-        return now.size;
+        // Lines copied from the saved list are views of the same characters: most compare by
+        // address alone.
+        for (std::size_t i = 0; i < old->size(); ++i) {
+            const std::string_view a = (*old)[i];
+            const std::string_view b = lines[i];
+            if (a.size() != b.size() || (a.data() != b.data() && a != b))
+                return std::nullopt;
+        }
+        return OwnPrefix { now, old->size() };
     }
 
     // True when the file, as it is on disk now, was read with characters that 1251 cannot hold:
@@ -270,7 +288,6 @@ LineList::LineList() : lines_(emptyLines()) {}
 void LineList::load(std::string_view fileName)
 {
     lines_ = ParseCache::instance().load(files::resolve(fileName), fileName);
-    loaded_ = lines_;
 }
 
 void LineList::save(std::string_view fileName) const
@@ -288,13 +305,14 @@ void LineList::saveOver(std::string_view fileName) const
     // The text goes to the file piece by piece as it is made: a large list never exists twice in
     // memory, and no buffer of the file's size is filled and thrown away.
     const Lines& lines = *lines_;
-    // Lines appended to a file that holds exactly what this process saved: only they are written,
-    // at the end, and the file ends up with the very bytes a whole rewrite would give it.
-    if (loaded_ && lines.size() > loaded_->size()) {
-        if (const auto size = ParseCache::instance().ownSize(path, loaded_); size && *size > text::rtfClosingSize()) {
-            const files::detail::Written written = files::detail::extend(
-                path, fileName, *size - text::rtfClosingSize(), text::writeRtfTail(lines, loaded_->size()));
-            ParseCache::instance().saved(path, written, lines_);
+    // Lines added at the end of what this process saved to a file nobody has changed since: only
+    // they are written, at the end, and the file ends up with the very bytes a whole rewrite would
+    // give it.
+    if (const auto own = ParseCache::instance().ownPrefix(path, lines); own && own->stamp.size > text::rtfClosingSize()) {
+        const auto written = files::detail::extend(path, fileName, own->stamp,
+            own->stamp.size - text::rtfClosingSize(), text::writeRtfTail(lines, own->lines));
+        if (written) {
+            ParseCache::instance().saved(path, *written, lines_);
             return;
         }
     }
@@ -344,7 +362,6 @@ void LineList::append(std::string_view text)
 
 void LineList::remove(int i)
 {
-    loaded_.reset();
     if (i < 0 || static_cast<std::size_t>(i) >= lines_->size())
         throw PlatformError::listIndex(i);
     Lines& l = mutableLines();
@@ -353,7 +370,6 @@ void LineList::remove(int i)
 
 void LineList::clear()
 {
-    loaded_.reset();
     lines_ = emptyLines();
 }
 
@@ -364,7 +380,6 @@ const Lines& LineList::lines() const noexcept
 
 void LineList::setLines(Lines lines)
 {
-    loaded_.reset();
     lines_ = std::make_shared<Lines>(std::move(lines));
 }
 

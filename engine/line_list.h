@@ -86,9 +86,6 @@ public:
 private:
     Lines& mutableLines();
     std::shared_ptr<const Lines> lines_;
-    // The snapshot that load() gave, while nothing but append() has changed the list since: a save
-    // then only has to add the appended lines to the file.
-    std::shared_ptr<const Lines> loaded_;
 };
 
 } // namespace kvelar

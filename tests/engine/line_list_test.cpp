@@ -282,6 +282,20 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
     LineList check;
     check.load("Base\\W2.Dat");
     EXPECT_EQ(check.lines(), changed.lines());
+
+    // Lists built apart (as learning builds Words.Dat): one that starts with the saved lines is
+    // appended; one whose first line differs only in its text, size kept, is saved whole.
+    for (const bool same : {true, false}) {
+        Lines built = check.lines();
+        if (!same)
+            built.set(0, std::string(built[0].size(), 'X'));
+        built.push_back("seventh");
+        LineList apart;
+        apart.setLines(built);
+        apart.save("Base\\W2.Dat");
+        EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(built)) << same;
+        check.load("Base\\W2.Dat");
+    }
 }
 
 // Appends killed at any moment: the file always reads as a whole number of appended lines, and once

@@ -105,8 +105,19 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     dialogue_ = std::make_unique<Dialogue>(*this, *services_.clock, *services_.random, *sounds_);
     aids_ = std::make_unique<InputAids>(*this);
-    feed_ = std::make_unique<ExternalFeed>(*this);
-    appearance_ = std::make_unique<AppearanceMenu>(*this);
+    FeedHost feedHost;
+    feedHost.form2 = &Form2;
+    feedHost.config = &ConfigFile;
+    feedHost.n13 = N13;
+    feedHost.talk = Talk;
+    feedHost.t6 = T6;
+    feedHost.speakClick = [this] { SpeakClick(); };
+    feedHost.openSecondary = [this](SecondaryWindow* window) { openSecondary(window); };
+    feedHost.closeSecondary = [this](SecondaryWindow* window) { closeSecondary(window); };
+    feedHost.runGuarded = [this](const std::function<void()>& handler) { runGuarded(handler); };
+    feed_ = std::make_unique<ExternalFeed>(std::move(feedHost));
+    appearance_ = std::make_unique<AppearanceMenu>(
+        AppearanceHost { this, RE1, Input, Speak, Cancel, EnRus, N13, &Form2, &Form3 });
 
     connectHandlers();
     FormCreate();
@@ -233,9 +244,6 @@ void TForm1::buildControls()
     setStatusBar(SB1);
 
     setBackgroundColor(this, colorFromValue(kSilver));
-
-    FontDialog1 = FontDialog2 = FontDialog3 = QFont(QStringLiteral("MS Sans Serif"), 8);
-    ColorDialog1 = ColorDialog2 = ColorDialog3 = Qt::black;
 }
 
 void TForm1::buildMenu()
@@ -352,12 +360,6 @@ void TForm1::buildTimers()
     T13 = make("T13", 1);
 }
 
-void TForm1::arm(QTimer* timer)
-{
-    if (timer && !timer->isActive())
-        timer->start();
-}
-
 void TForm1::connectHandlers()
 {
     connect(Speak, &QToolButton::clicked, this, [this] { SpeakClick(); });
@@ -386,31 +388,35 @@ void TForm1::connectHandlers()
     on(N23, &TForm1::N23Click);
     on(N3, &TForm1::N3Click);
     on(N4, &TForm1::N4Click);
-    on(N6, &TForm1::N6Click);
-    on(N21, &TForm1::N21Click);
-    on(N16, &TForm1::N16Click);
-    on(N9, &TForm1::N9Click);
-    on(User1, &TForm1::User1Click);
-    on(Cpu1, &TForm1::Cpu1Click);
-    on(Mystring2, &TForm1::Mystring2Click);
-    on(User2, &TForm1::User2Click);
-    on(Cpu2, &TForm1::Cpu2Click);
-    on(Mystring1, &TForm1::Mystring1Click);
-    plain(N13, &TForm1::N13Click);
     on(N22, &TForm1::N22Click);
     plain(N24, &TForm1::N24Click);
     plain(N40, &TForm1::N40Click);
     plain(CpuUser1, &TForm1::CpuUser1Click);
     plain(Cpu31, &TForm1::Cpu31Click);
-    on(N38, &TForm1::N38Click);
     on(N12, &TForm1::N12Click);
+
+    // The parts' own items and timers.
+    onTriggered(N38, [this] { feed_->N38Click(); });
+    AppearanceMenu& menu = *appearance_;
+    onTriggered(N6, [&menu] { menu.N6Click(); });
+    onTriggered(N21, [&menu] { menu.N21Click(); });
+    onTriggered(N16, [&menu] { menu.N16Click(); });
+    onTriggered(N9, [&menu] { menu.N9Click(); });
+    onTriggered(User1, [&menu] { menu.User1Click(); });
+    onTriggered(Cpu1, [&menu] { menu.Cpu1Click(); });
+    onTriggered(Mystring2, [&menu] { menu.Mystring2Click(); });
+    onTriggered(User2, [&menu] { menu.User2Click(); });
+    onTriggered(Cpu2, [&menu] { menu.Cpu2Click(); });
+    onTriggered(Mystring1, [&menu] { menu.Mystring1Click(); });
+    onTriggered(
+        N13, [&menu] { menu.N13Click(); }, CheckMark::ByHandler);
+    onTimeout(T6, [this] { feed_->T6Timer(); });
 
     connect(T1, &QTimer::timeout, this, [this] { T1Timer(); });
     connect(T2, &QTimer::timeout, this, [this] { T2Timer(); });
     connect(T3, &QTimer::timeout, this, [this] { T3Timer(); });
     connect(T4, &QTimer::timeout, this, [this] { T4Timer(); });
     connect(T5, &QTimer::timeout, this, [this] { T5Timer(); });
-    connect(T6, &QTimer::timeout, this, [this] { T6Timer(); });
     connect(T7, &QTimer::timeout, this, [this] { T7Timer(); });
     connect(T8, &QTimer::timeout, this, [this] { T8Timer(); });
     connect(T9, &QTimer::timeout, this, [this] { T9Timer(); });
@@ -418,6 +424,24 @@ void TForm1::connectHandlers()
     connect(T11, &QTimer::timeout, this, [this] { T11Timer(); });
     connect(T12, &QTimer::timeout, this, [this] { T12Timer(); });
     connect(T13, &QTimer::timeout, this, [this] { T13Timer(); });
+}
+
+void TForm1::onTriggered(QAction* action, std::function<void()> handler, CheckMark mark)
+{
+    connect(
+        action, &QAction::triggered, this, [this, action, mark, handler = std::move(handler)](bool checked) {
+            if (mark == CheckMark::ByHandler)
+                action->setChecked(!checked);
+            runGuarded(handler);
+        });
+}
+
+void TForm1::onTimeout(QTimer* timer, std::function<void()> handler)
+{
+    connect(timer, &QTimer::timeout, this,
+        [this, key = timer->objectName().toStdString(), handler = std::move(handler)] {
+            runGuarded(handler, key.c_str());
+        });
 }
 
 // --- Application-wide settings ---------------------------------------------------------------------
@@ -582,10 +606,10 @@ void TForm1::appendDisplayLine(const QString& text, LineStyle style)
     QTextCharFormat format = RE1->currentCharFormat();
     switch (style) {
     case LineStyle::User:
-        format = speakerFormat(ColorDialog2, FontDialog1);
+        format = speakerFormat(appearance_->ColorDialog2, appearance_->FontDialog1);
         break;
     case LineStyle::Bot:
-        format = speakerFormat(ColorDialog3, FontDialog2);
+        format = speakerFormat(appearance_->ColorDialog3, appearance_->FontDialog2);
         break;
     case LineStyle::Service:
         format.setForeground(colorFromValue(kServiceColour));

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "test_support.h"
 #include "line_list.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,9 @@
 #include <random>
 
 using namespace kvelar;
+using kvelar::test::cp;
 
 namespace {
-
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
 
 Lines cpLines(std::initializer_list<const char*> utf8)
 {
@@ -27,7 +24,7 @@ Lines cpLines(std::initializer_list<const char*> utf8)
 
 std::string fixture(const char* name)
 {
-    const auto path = std::filesystem::path(KVELAR_SOURCE_DIR) / "tests/engine/fixtures" / name;
+    const auto path = std::filesystem::path(KVELAR_RTF_FIXTURES) / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

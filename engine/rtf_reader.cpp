@@ -9,7 +9,7 @@
 // are clamped to the input, and the work is linear in the input size.
 
 #include "codepage.h"
-#include "line_list.h"
+#include "text_formats.h"
 
 #include <algorithm>
 #include <array>

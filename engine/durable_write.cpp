@@ -20,6 +20,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kvelar::files {
@@ -99,19 +100,90 @@ std::atomic<WritableCheck> writableCheck { &systemSaysWritable };
 
 } // namespace
 
+namespace {
+
+// The file a save replaces: writing through a link replaces the file it points to, not the link.
+fs::path destinationOf(const fs::path& target)
+{
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        fs::path real = fs::canonical(target, ec);
+        if (!ec)
+            return real;
+    }
+    return target;
+}
+
+// A new, hidden temporary file in `dir` whose name starts with `prefix`, in the same folder as the
+// file it will replace so that the rename stays on one file system. Throws
+// PlatformError::cannotCreate(name).
+std::pair<fs::path, int> createTemporary(
+    const fs::path& dir, const std::string& prefix, std::string_view name)
+{
+    static std::atomic<unsigned> counter { 0 };
+    thread_local std::mt19937_64 rng { std::random_device {}() };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string tempName = prefix;
+        tempName.append(std::to_string(::getpid()))
+            .append("-")
+            .append(std::to_string(counter++))
+            .append("-")
+            .append(std::to_string(rng() % 1'000'000'000));
+        fs::path temp = dir / tempName;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return { std::move(temp), fd };
+        if (errno != EEXIST)
+            break;
+    }
+    throw PlatformError::cannotCreate(name);
+}
+
+// Takes the pieces of a save into the temporary file, fingerprinting them on the way.
+class FileSink final : public Sink {
+public:
+    explicit FileSink(int fd)
+        : fd_(fd)
+    {
+    }
+    void put(std::string_view bytes) override
+    {
+        hash.add(bytes);
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw WriteFailed();
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            written_ += static_cast<std::size_t>(n);
+        }
+#ifdef SYNC_FILE_RANGE_WRITE
+        // The disk starts on what is written while the rest is still being made, so that the
+        // flush at the end waits for the tail only. (Only a head start: fsync() still decides.)
+        if (written_ - started_ >= std::size_t { 2 } << 20) {
+            (void)::sync_file_range(fd_, static_cast<off_t>(started_),
+                static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+#endif
+    }
+    struct WriteFailed { };
+    ContentHash hash;
+
+private:
+    int fd_;
+    std::size_t written_ = 0;
+    std::size_t started_ = 0;
+};
+
+} // namespace
+
 Written write(const fs::path& target, std::string_view name, const std::function<void(Sink&)>& produce)
 {
-    fs::path dest = target;
-    // Writing through a link replaces the file it points to, not the link.
-    std::error_code ec;
-    if (fs::is_symlink(dest, ec)) {
-        const fs::path real = fs::canonical(dest, ec);
-        if (!ec)
-            dest = real;
-    }
-    fs::path dir = dest.parent_path();
-    if (dir.empty())
-        dir = ".";
+    const fs::path dest = destinationOf(target);
+    const fs::path dir = dest.parent_path().empty() ? fs::path(".") : dest.parent_path();
 
     struct stat old;
     const bool hadOld = ::stat(dest.c_str(), &old) == 0;
@@ -122,30 +194,11 @@ Written write(const fs::path& target, std::string_view name, const std::function
     if (hadOld && !writableCheck.load()(dest, old.st_mode))
         throw PlatformError::cannotCreate(name);
 
-    // A hidden temporary name in the same folder, so that the rename stays on one file system.
-    static std::atomic<unsigned> counter { 0 };
-    thread_local std::mt19937_64 rng { std::random_device {}() };
     std::string prefix = ".";
     prefix.append(dest.filename().string().substr(0, 160)).append(".tmp-"); // within NAME_MAX
-    fs::path temp;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        std::string tempName = prefix;
-        tempName.append(std::to_string(::getpid()))
-            .append("-")
-            .append(std::to_string(counter++))
-            .append("-")
-            .append(std::to_string(rng() % 1'000'000'000));
-        temp = dir / tempName;
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST)
-            break;
-    }
-    if (rawFd < 0)
-        throw PlatformError::cannotCreate(name);
+    const auto [temp, rawFd] = createTemporary(dir, prefix, name);
     Fd fd(rawFd);
-
-    auto fail = [&]() -> PlatformError {
+    const auto fail = [&]() -> PlatformError {
         fd.close();
         ::unlink(temp.c_str());
         return PlatformError::cannotCreate(name);
@@ -153,44 +206,7 @@ Written write(const fs::path& target, std::string_view name, const std::function
 
     if (hadOld)
         (void)::fchmod(fd.get(), old.st_mode & 07777); // keep the file's permissions
-    // Each piece goes to the file as it comes; the fingerprint is taken on the way.
-    class FileSink final : public Sink {
-    public:
-        explicit FileSink(int fd)
-            : fd_(fd)
-        {
-        }
-        void put(std::string_view bytes) override
-        {
-            hash.add(bytes);
-            while (!bytes.empty()) {
-                const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    throw WriteFailed();
-                }
-                bytes.remove_prefix(static_cast<std::size_t>(n));
-                written_ += static_cast<std::size_t>(n);
-            }
-#ifdef SYNC_FILE_RANGE_WRITE
-            // The disk starts on what is written while the rest is still being made, so that the
-            // flush at the end waits for the tail only. (Only a head start: fsync() still decides.)
-            if (written_ - started_ >= std::size_t { 2 } << 20) {
-                (void)::sync_file_range(fd_, static_cast<off_t>(started_),
-                    static_cast<off_t>(written_ - started_), SYNC_FILE_RANGE_WRITE);
-                started_ = written_;
-            }
-#endif
-        }
-        struct WriteFailed { };
-        ContentHash hash;
-
-    private:
-        int fd_;
-        std::size_t written_ = 0;
-        std::size_t started_ = 0;
-    } sink(fd.get());
+    FileSink sink(fd.get());
     try {
         produce(sink);
     } catch (const FileSink::WriteFailed&) {
@@ -200,6 +216,8 @@ Written write(const fs::path& target, std::string_view name, const std::function
         ::unlink(temp.c_str());
         throw;
     }
+
+    // On disk, then in place: a crash before the rename leaves the old file, after it the new one.
     const std::int64_t ownMtime = markAsOwn(fd.get());
     if (::fsync(fd.get()) != 0)
         throw fail();

@@ -196,8 +196,9 @@ Written write(const fs::path& target, std::string_view name, const std::function
 
     std::string prefix = ".";
     prefix.append(dest.filename().string().substr(0, 160)).append(".tmp-"); // within NAME_MAX
-    const auto [temp, rawFd] = createTemporary(dir, prefix, name);
-    Fd fd(rawFd);
+    const std::pair<fs::path, int> created = createTemporary(dir, prefix, name);
+    const fs::path& temp = created.first;
+    Fd fd(created.second);
     const auto fail = [&]() -> PlatformError {
         fd.close();
         ::unlink(temp.c_str());

@@ -36,6 +36,13 @@ std::size_t rtfClosingSize() noexcept; // its first byte is the brace that ends 
 // The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
 // never needs a buffer of the file's size.
 void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
+
+namespace detail {
+// parseRtf without the reader's fast path for the body text of 1251 documents (runs of plain
+// characters, \'xx escapes and \par, decoded in tight loops): every byte takes the general path.
+// The two must give the same lines; checks compare them.
+Lines parseRtfGeneral(std::string_view bytes, bool* lossless = nullptr);
+} // namespace detail
 } // namespace text
 
 } // namespace kvelar

@@ -159,7 +159,7 @@ public:
     InputGuard T5Guard; // the guard's scan position (the T5 timer's tag)
 
     // Speed Word state (1251 text), used by the typing aids.
-    std::vector<std::string> SpeedWord;
+    Lines SpeedWord;
     int CompletionIndex = 0;
     int WordStart = 0;
     std::string CompletionText;

@@ -3,17 +3,22 @@
 
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kvelar {
 namespace {
-
-using test::WindowFixture;
 
 // Everything the colour handlers may touch.
 struct Look {
@@ -30,7 +35,13 @@ Look lookOf(TForm1& f)
 
 using Handler = void (TForm1::*)();
 
-struct AppearanceMenuTest : WindowFixture {
+// The window as the program entry makes it: secondary windows attached, timers running.
+struct AppearanceMenuTest : ::testing::Test, test::WindowFixture {
+    AppearanceMenuTest()
+    {
+        make(true, false);
+        attachSecondaryWindows();
+    }
     void run(Handler h) { (form.get()->*h)(); }
 };
 

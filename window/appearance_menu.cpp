@@ -2,7 +2,9 @@
 
 #include "about_box.h"
 #include "codepage.h"
+#include "colour_value.h"
 #include "feed_dialog.h"
+#include "legacy_fonts.h"
 #include "main_window.h"
 
 #include <QAction>
@@ -109,7 +111,7 @@ void AppearanceMenu::speakerFont(QFont& held)
 {
     if (auto picked = dialogs_->pickFont(&form_, held, 0)) {
         held = *picked;
-        TForm1::ensureDrawableFace(held.family());
+        qtui::ensureDrawableFace(held.family());
         form_.RE1->setFontFamily(held.family());
     }
     applySizeAndStyle(form_.RE1, held);
@@ -133,7 +135,7 @@ void AppearanceMenu::Mystring1Click()
     QFont inputFont = form_.Input->font();
     if (auto picked = dialogs_->pickFont(&form_, form_.FontDialog3, kInputFontSize)) {
         form_.FontDialog3 = *picked;
-        TForm1::ensureDrawableFace(picked->family());
+        qtui::ensureDrawableFace(picked->family());
         inputFont.setFamily(picked->family());
     }
     inputFont.setBold(form_.FontDialog3.bold());
@@ -145,7 +147,7 @@ void AppearanceMenu::N13Click()
 {
     form_.N13->setChecked(true);
 
-    const QColor silver = TForm1::colorFromValue(kInitialBackground);
+    const QColor silver = qtui::colourFromValue(kInitialBackground);
     TForm1::setBackgroundColor(&form_, silver);
     TForm1::setBackgroundColor(form_.RE1, silver);
     TForm1::setBackgroundColor(form_.Input, silver);
@@ -160,7 +162,7 @@ void AppearanceMenu::N13Click()
         TForm1::setCaptionColor(button, Qt::black);
     form_.ColorDialog1 = form_.ColorDialog2 = form_.ColorDialog3 = QColor(Qt::black);
 
-    TForm1::ensureDrawableFace(kInitialFace);
+    qtui::ensureDrawableFace(kInitialFace);
     form_.FontDialog1 = QFont(kInitialFace, kInitialSize);
     form_.FontDialog2 = QFont(kInitialFace, kInitialSize);
     form_.FontDialog3.setFamily(kInitialFace); // its style stays

@@ -5,13 +5,16 @@
 #include "about_box.h"
 #include "appearance_menu.h"
 #include "codepage.h"
+#include "colour_value.h"
 #include "exchange_feed.h"
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
+#include "legacy_fonts.h"
 #include "main_window.h"
 #include "poll_pacer.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
+#include "text_1251.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -32,16 +35,6 @@ Q_LOGGING_CATEGORY(lcStartup, "kvelar.startup", QtWarningMsg)
 namespace kvelar {
 
 namespace {
-
-QString fromCp(const std::string& s)
-{
-    return QString::fromStdString(cp1251::toUtf8(s));
-}
-
-std::string toCp(const QString& s)
-{
-    return cp1251::fromUtf8(s.toStdString());
-}
 
 const QString kLoading = QStringLiteral("Идёт загрузка подождите...");
 const QString kLoaded = QStringLiteral("Загрузка окончена");
@@ -74,8 +67,8 @@ void applyFaceRow(QFont& font, const std::string& value)
 {
     if (value.empty())
         return;
-    const QString family = fromCp(value.substr(0, 31));
-    TForm1::ensureDrawableFace(family);
+    const QString family = qtui::fromCp1251(value.substr(0, 31));
+    qtui::ensureDrawableFace(family);
     font.setFamily(family);
 }
 
@@ -111,7 +104,7 @@ void TForm1::FormCreate()
 void TForm1::applyConfigRows()
 {
     auto row = [this](int n) { return ConfigFile.rowValue(n); };
-    auto colour = [&](int n) { return colorFromValue(toInteger(row(n))); };
+    auto colour = [&](int n) { return qtui::colourFromValue(toInteger(row(n))); };
 
     setBackgroundColor(this, colour(7));
     setBackgroundColor(RE1, colour(8));
@@ -170,7 +163,7 @@ void TForm1::T3Timer()
             Input->setReadOnly(true);
             Speak->setEnabled(false);
             const BaseCount count = countBase();
-            SB1->setPanelText(1, fromCp(baseCountText(count)));
+            SB1->setPanelText(1, qtui::fromCp1251(baseCountText(count)));
             Input->setReadOnly(false);
             Speak->setEnabled(true);
             SB1->setPanelText(0, kLoaded);
@@ -206,7 +199,7 @@ void TForm1::T5Timer()
     runGuarded(
         [this] {
             const QString text = Input->text();
-            if (T5Guard.tick(toCp(text))) {
+            if (T5Guard.tick(qtui::toCp1251(text))) {
                 RE1->setEnabled(false);
                 Input->clear();
                 return;
@@ -256,7 +249,7 @@ void TForm1::SpeakClick()
                 throw protectedExchangePath(path);
             dialogue_->speak(LoadtxtCpuCpu.line(0), DialogueMode::CpuCpu, path);
         } else
-            dialogue_->speak(toCp(Input->text()), DialogueMode::CpuUser);
+            dialogue_->speak(qtui::toCp1251(Input->text()), DialogueMode::CpuUser);
     });
 }
 
@@ -549,7 +542,7 @@ void TForm1::N13Click()
 
 void TForm1::showLine(Speaker speaker, const std::string& text)
 {
-    appendDisplayLine(fromCp(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
+    appendDisplayLine(qtui::fromCp1251(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
 }
 
 void TForm1::removeLastShownLine()

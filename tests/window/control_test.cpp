@@ -2,7 +2,7 @@
 // the secondary-window rule and the way errors reach the user.
 
 #include "poll_pacer.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
 #include "window_fixture.h"
 
 #include <QTest>

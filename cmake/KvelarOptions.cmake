@@ -23,24 +23,15 @@ if(KVELAR_FUZZ)
   target_link_options(kvelar_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Test-data paths are compiled in, never taken from the current directory.
-set(KVELAR_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-
-# kvelar_folder_library(<target> <glob> [LIBS ...]): a static library of the sources matching the glob,
-# with its folder as the public include path. While a folder has no sources yet it is an interface
-# library, so the targets that depend on it still configure.
-function(kvelar_folder_library target pattern)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${pattern})
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  get_filename_component(dir ${pattern} DIRECTORY)
-  if(sources)
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${dir})
-    target_link_libraries(${target} PUBLIC kvelar_options ${L_LIBS})
-  else()
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${dir})
-    target_link_libraries(${target} INTERFACE kvelar_options ${L_LIBS})
+# kvelar_library(<target> [INCLUDE <folder>] SOURCES <file>... [LIBS <target>...]): a static library of
+# the listed sources (relative to the calling folder), with that folder (or its INCLUDE subfolder) as
+# the public include path.
+function(kvelar_library target)
+  cmake_parse_arguments(L "" "INCLUDE" "SOURCES;LIBS" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS OR NOT L_SOURCES)
+    message(FATAL_ERROR "kvelar_library(${target}): expected [INCLUDE <folder>] SOURCES <file>... [LIBS <target>...]")
   endif()
+  add_library(${target} STATIC ${L_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${L_INCLUDE})
+  target_link_libraries(${target} PUBLIC kvelar_options ${L_LIBS})
 endfunction()

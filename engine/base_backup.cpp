@@ -1,5 +1,6 @@
 #include "base_backup.h"
 
+#include "base_files.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "errors.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFolder = "Base\\Backup";
+constexpr const char* kFolder = base_files::kBackupFolder;
 // The knowledge-base files and the learning journal that describes them.
 constexpr const char* kFiles[] = { "Words.Dat", "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "Collection.Dat",
     "BigString.Dat", "CPUpvt.dat", "AI.dat", "Pause.Dat", "Begin.dat", "Journal.jsonl" };
@@ -109,7 +110,7 @@ std::string makeBackup()
     if (!fs::create_directories(files::resolve(folder), ec) || ec)
         throw PlatformError::cannotCreate(folder);
     for (const char* file : kFiles) {
-        const std::string source = std::string("Base\\") + file;
+        const std::string source = base_files::pathOf(file);
         if (!files::stamp(source).exists)
             continue;
         std::string bytes;
@@ -149,7 +150,7 @@ std::vector<Unreadable> unreadableFiles()
     std::vector<Unreadable> out;
     const auto backups = list();
     for (const char* file : kFiles) {
-        const std::string name = std::string("Base\\") + file;
+        const std::string name = base_files::pathOf(file);
         if (!files::stamp(name).exists || std::string_view(file) == journal::kFileName + 5)
             continue;
         bool readable = false;
@@ -205,7 +206,7 @@ std::vector<std::string> restore(std::string_view name, const std::vector<std::s
     makeBackup();
     std::vector<std::string> restored;
     for (const auto& [file, bytes] : contents) {
-        files::writeAll(std::string("Base\\") + file, bytes);
+        files::writeAll(base_files::pathOf(file), bytes);
         restored.push_back(file);
     }
     return restored;

@@ -1,5 +1,6 @@
 #include "base_stats.h"
 
+#include "base_files.h"
 #include "codepage.h"
 #include "line_list.h"
 #include "phrase_grammar.h"
@@ -9,14 +10,10 @@
 
 namespace kvelar {
 
-namespace {
-constexpr const char* kWords = "Base\\Words.Dat";
-}
-
 BaseCount countBase()
 {
     LineList words;
-    words.load(kWords);
+    words.load(base_files::kWords.path);
     const Lines& lines = words.lines();
     const int n = countLines(lines);
     BaseCount count;
@@ -39,7 +36,7 @@ BaseStatistics baseStatistics()
 {
     BaseStatistics stats;
     LineList list;
-    list.load(kWords);
+    list.load(base_files::kWords.path);
     const Lines& words = list.lines();
     const int n = countLines(words);
     // A Words.Dat without even its header line holds no phrases (not minus one).
@@ -49,9 +46,8 @@ BaseStatistics baseStatistics()
         replies += phrase::replyCount(readLine(words, i));
 
     long stock = 0;
-    for (const char* name : { "Base\\BigString.Dat", "Base\\Pause.Dat", "Base\\Povtor.Dat", "Base\\W1.Dat",
-             "Base\\W2.Dat", "Base\\X.Dat" }) {
-        list.load(name);
+    for (const base_files::File& file : base_files::kCountedStock) {
+        list.load(file.path);
         stock += list.count();
     }
     stats.outgoing = stock + replies;

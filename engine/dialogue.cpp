@@ -3,6 +3,7 @@
 #include "dialogue.h"
 
 #include "base_backup.h"
+#include "base_files.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "phrase_grammar.h"
@@ -14,13 +15,6 @@ namespace kvelar {
 
 namespace {
 
-constexpr const char* kWords = "Base\\Words.Dat";
-constexpr const char* kPovtor = "Base\\Povtor.Dat";
-constexpr const char* kX = "Base\\X.Dat";
-constexpr const char* kCollection = "Base\\Collection.Dat";
-constexpr const char* kBigString = "Base\\BigString.Dat";
-constexpr const char* kCpuPvt = "Base\\CPUpvt.dat";
-constexpr const char* kAi = "Base\\AI.dat";
 constexpr const char* kUserSound = "Sound\\Button3.wav";
 constexpr const char* kBotSound = "Sound\\CpuSound.wav";
 
@@ -155,14 +149,14 @@ bool Dialogue::speak(const std::string& capturedLine, DialogueMode mode, const s
     turn.remark = true;
 
     if (cp1251::upper(userLine_) == cp1251::upper(prevUserLine_)) {
-        botLine_ = randomLine(kPovtor);
+        botLine_ = randomLine(base_files::kPovtor.path);
     } else {
         turn.remark = false;
         if (abusiveEntry(userLine_) >= 0) {
-            botLine_ = randomLine(kX);
-            load(kCollection);
+            botLine_ = randomLine(base_files::kX.path);
+            load(base_files::kCollection.path);
             appendToWorkingBuffer(">>> " + userLine_);
-            saveWorkingBuffer(kCollection);
+            saveWorkingBuffer(base_files::kCollection.path);
         } else {
             turn.personal = firstFoundEntry(filterNrList(), userLine_) >= 0;
             turn.remark = true;
@@ -187,11 +181,11 @@ bool Dialogue::selectReply(Turn& turn)
 {
     const int r = random_.between(1, 6);
     if (r != 2 && r != 6 && userLine_.size() >= kLongLine) {
-        botLine_ = randomLine(kBigString);
+        botLine_ = randomLine(base_files::kBigString.path);
         return true;
     }
 
-    auto base = load(kWords);
+    auto base = load(base_files::kWords.path);
     turn.words = base;
     if (branchDepth_ >= 1) {
         turn.remark = false;
@@ -262,7 +256,7 @@ void Dialogue::repeatGuard()
 {
     if (cp1251::upper(botLine_) != cp1251::upper(lastBotLine_))
         return;
-    botLine_ += "     " + randomLine(kCpuPvt);
+    botLine_ += "     " + randomLine(base_files::kCpuPvt.path);
 }
 
 void Dialogue::deliver(const Turn& turn, DialogueMode mode, const std::string& exchangePath)
@@ -281,7 +275,7 @@ void Dialogue::deliver(const Turn& turn, DialogueMode mode, const std::string& e
 
     if (turn.remark) {
         if (random_.between(1, 3) == 1) {
-            remarkSource_ = load(kAi);
+            remarkSource_ = load(base_files::kAi.path);
             t9Armed_ = true;
             host_.setTimerEnabled(TimerId::T9, true);
         } else {

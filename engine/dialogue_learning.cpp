@@ -1,5 +1,6 @@
 // Fallback answers and learning: the only code that writes W1.Dat, W2.Dat and Words.Dat.
 
+#include "base_files.h"
 #include "codepage.h"
 #include "dialogue.h"
 #include "phrase_grammar.h"
@@ -10,9 +11,6 @@ namespace kvelar {
 
 namespace {
 
-constexpr const char* kWords = "Base\\Words.Dat";
-constexpr const char* kW1 = "Base\\W1.Dat";
-constexpr const char* kW2 = "Base\\W2.Dat";
 constexpr std::size_t kShortestLearned = 5;
 
 bool keyEquals(const std::string& line, std::string_view wanted)
@@ -38,7 +36,8 @@ int findKey(const Lines& lines, int count, int from, std::string_view wanted)
 void Dialogue::fallbackAndLearn(Turn& turn)
 {
     turn.remark = true;
-    const std::string answerListName = (!userLine_.empty() && userLine_.back() == '?') ? kW1 : kW2;
+    const std::string answerListName
+        = (!userLine_.empty() && userLine_.back() == '?') ? base_files::kW1.path : base_files::kW2.path;
     const auto answerList = load(answerListName);
     botLine_ = randomLine(*answerList);
     learn(turn, *answerList);
@@ -76,7 +75,8 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         if (!known) {
             if (prevBotLine_.empty())
                 return;
-            const char* target = prevBotLine_.find('?') != std::string::npos ? kW1 : kW2;
+            const char* target
+                = prevBotLine_.find('?') != std::string::npos ? base_files::kW1.path : base_files::kW2.path;
             load(target);
             journal::Change change;
             change.file = std::string(target).substr(5);
@@ -89,7 +89,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         }
     }
 
-    const auto words = turn.words ? turn.words : load(kWords);
+    const auto words = turn.words ? turn.words : load(base_files::kWords.path);
     const int count = countLines(*words);
     const std::string upperUser = cp1251::upper(userLine_);
     if (findKey(*words, count, 0, upperUser) >= 0)
@@ -149,7 +149,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         copy(found + 1, blockEnd);
     }
     journal::Change change;
-    change.file = "Words.Dat";
+    change.file = base_files::kWords.name;
     change.countBefore = count;
     change.countAfter = static_cast<int>(lines.size());
     change.appended.assign(lines.end() - static_cast<std::ptrdiff_t>(tail), lines.end());
@@ -163,7 +163,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         change.extendedNow = lines[static_cast<std::size_t>(found)];
     }
     workingBuffer_.setLines(std::move(lines));
-    saveWorkingBuffer(kWords);
+    saveWorkingBuffer(base_files::kWords.path);
     entry.changes.push_back(std::move(change));
     search_.carryOver(words, workingBuffer_.snapshot(), origin);
 }

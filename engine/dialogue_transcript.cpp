@@ -1,5 +1,6 @@
 // Bot-initiated speech (greeting, idle remark) and the transcript with its log file.
 
+#include "base_files.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "dialogue.h"
@@ -8,9 +9,6 @@ namespace kvelar {
 
 namespace {
 
-constexpr const char* kBegin = "Base\\Begin.dat";
-constexpr const char* kPause = "Base\\Pause.Dat";
-constexpr const char* kLogFile = "Base\\Log.Quoran";
 constexpr const char* kBotSound = "Sound\\CpuSound.wav";
 
 // "Начало диалога:" / "Конец диалога:", eleven blanks, then the date and time.
@@ -27,7 +25,7 @@ void Dialogue::greet()
     random_.reseed();
     if (random_.between(1, 3) != 1)
         return;
-    const auto lines = load(kBegin);
+    const auto lines = load(base_files::kBegin.path);
     host_.setBusyCursor(true);
     botLine_ = randomLine(*lines);
     host_.setBusyCursor(false);
@@ -44,7 +42,7 @@ void Dialogue::idleTick()
     ++idleTicks_;
     if (idleTicks_ < threshold)
         return;
-    botLine_ = randomLine(kPause);
+    botLine_ = randomLine(base_files::kPause.path);
     repeatGuard();
     showBotLine(botLine_);
     sound_.play(kBotSound);
@@ -73,14 +71,14 @@ void Dialogue::writeExitLog()
     // over its.
     const BaseLock baseLock;
     LineList block;
-    block.load(kLogFile);
+    block.load(base_files::kLog);
     block.append({});
     for (const std::string& line : log_.lines())
         block.append(line);
     block.append({});
     block.append(stampLine("Конец диалога:", clock_));
     block.append(std::string(53, '='));
-    block.save(kLogFile);
+    block.save(base_files::kLog);
 }
 
 } // namespace kvelar

@@ -1,6 +1,7 @@
 #include "learning_journal.h"
 
 #include "base_backup.h"
+#include "base_files.h"
 #include "base_lock.h"
 #include "codepage.h"
 #include "errors.h"
@@ -315,7 +316,7 @@ ForgetResult forgetLast(const std::function<void(const std::string&)>& report, c
     std::map<std::string, Lines> work;
     std::vector<std::string> order; // files in the order they are saved: the newest change first
     for (auto it = entry->changes.rbegin(); it != entry->changes.rend(); ++it) {
-        const std::string name = std::string("Base\\") + it->file;
+        const std::string name = base_files::pathOf(it->file);
         auto found = work.find(name);
         if (found == work.end()) {
             LineList list;

@@ -1,5 +1,6 @@
 #include "external_feed.h"
 
+#include "config_rows.h"
 #include "feed_dialog.h"
 #include "main_window.h"
 
@@ -38,7 +39,7 @@ void ExternalFeed::N38Click()
     TForm2* d = dialog();
     if (!d)
         return;
-    const std::string path = form_.ConfigFile.rowValue(31);
+    const std::string path = form_.ConfigFile.rowValue(config_rows::kAdres.number);
     d->setExchangePath(path);
     d->SpinEdit1->setValue(1);
     form_.openSecondary(d);
@@ -62,7 +63,7 @@ std::string ExternalFeed::exchangePath() const
     if (d && d->pathChanged())
         return d->exchangePath();
     try {
-        return form_.ConfigFile.rowValue(31);
+        return form_.ConfigFile.rowValue(config_rows::kAdres.number);
     } catch (const PlatformError&) {
         // No row 31 (the settings file failed at start, which was reported then).
         return d ? d->exchangePath() : std::string(TForm2::kDesignedPath);

@@ -4,8 +4,12 @@
 
 #include "about_box.h"
 #include "appearance_menu.h"
+#include "base_files.h"
 #include "codepage.h"
 #include "colour_value.h"
+#include "completion_panel.h"
+#include "config_rows.h"
+#include "config_values.h"
 #include "exchange_feed.h"
 #include "external_feed.h"
 #include "feed_dialog.h"
@@ -37,8 +41,6 @@ namespace kvelar {
 namespace {
 
 const QString kLoading = QStringLiteral("Идёт загрузка подождите...");
-const QString kLoaded = QStringLiteral("Загрузка окончена");
-const QString kNoCompletion = QStringLiteral("[NONE]");
 
 // Smallest outer size the closing animation shrinks the window to.
 constexpr int kMinimumWidth = 136;
@@ -48,21 +50,17 @@ constexpr int kCloseSoundFrom = 10;
 // Longest wait between two tries of a failing base count.
 constexpr int kCountRetryMaxMs = 2000;
 
-// Rows 20, 24, 28: the four style texts compared upper-cased, in this order; no match keeps the
-// style as it was.
+// A style-text row; a value that is no style text keeps the style as it was.
 void applyStyleRow(QFont& font, const std::string& value)
 {
-    static const char* const texts[] = { "[]", "[fsItalic]", "[fsBold]", "[fsBold,fsItalic]" };
-    const std::string upper = cp1251::upper(value);
-    for (int i = 0; i < 4; ++i) {
-        if (upper == cp1251::upper(texts[i])) {
-            font.setItalic(i == 1 || i == 3);
-            font.setBold(i == 2 || i == 3);
-        }
+    using config_values::FontStyle;
+    if (const std::optional<FontStyle> style = config_values::readStyleText(value)) {
+        font.setItalic(*style == FontStyle::Italic || *style == FontStyle::BoldItalic);
+        font.setBold(*style == FontStyle::Bold || *style == FontStyle::BoldItalic);
     }
 }
 
-// Rows 19, 23, 27: a face name of at most 31 characters; an empty value leaves the face alone.
+// A face row: a face name of at most 31 characters; an empty value leaves the face alone.
 void applyFaceRow(QFont& font, const std::string& value)
 {
     if (value.empty())
@@ -72,7 +70,7 @@ void applyFaceRow(QFont& font, const std::string& value)
     font.setFamily(family);
 }
 
-// Rows 21, 25: a size in points (a negative value is a height in pixels), kept to what the toolkit
+// A size row: a size in points (a negative value is a height in pixels), kept to what the toolkit
 // can draw.
 constexpr int kLargestFontSize = 200;
 void applySizeRow(QFont& font, int size)
@@ -91,10 +89,10 @@ void TForm1::FormCreate()
 {
     applyHintSettings();
     // Panel 0's texts are shown whole in the face the bar is actually drawn with.
-    SB1->fitTexts(0, { kLoading, kLoaded, kNoCompletion });
+    SB1->fitTexts(0, { kLoading, completion::idleText(), completion::noneText() });
     // Each step stops the rest at its first error, as the creation handler does.
     runGuarded([this] {
-        RE2.load("Base\\Words.dat");
+        RE2.load(base_files::kWordsAtStart);
         ConfigFile.load(kConfigFileName);
         applyConfigRows();
         installApplicationMessage();
@@ -103,26 +101,28 @@ void TForm1::FormCreate()
 
 void TForm1::applyConfigRows()
 {
-    auto row = [this](int n) { return ConfigFile.rowValue(n); };
-    auto colour = [&](int n) { return qtui::colourFromValue(toInteger(row(n))); };
+    namespace rows = config_rows;
+    // In row order: the first row that fails stops the rest.
+    auto row = [this](const rows::Row& r) { return ConfigFile.rowValue(r.number); };
+    auto colour = [&](const rows::Row& r) { return qtui::colourFromValue(toInteger(row(r))); };
 
-    setBackgroundColor(this, colour(7));
-    setBackgroundColor(RE1, colour(8));
-    setBackgroundColor(Input, colour(9));
-    setCaptionColor(Speak, colour(12));
-    setCaptionColor(Cancel, colour(13));
-    setCaptionColor(EnRus, colour(14));
-    ColorDialog2 = colour(15);
-    ColorDialog3 = colour(16);
-    setTextColor(Input, colour(17));
-    applyFaceRow(FontDialog1, row(19));
-    applyStyleRow(FontDialog1, row(20));
-    applySizeRow(FontDialog1, toInteger(row(21)));
-    applyFaceRow(FontDialog2, row(23));
-    applyStyleRow(FontDialog2, row(24));
-    applySizeRow(FontDialog2, toInteger(row(25)));
-    applyFaceRow(FontDialog3, row(27));
-    applyStyleRow(FontDialog3, row(28));
+    setBackgroundColor(this, colour(rows::kColourMainBackground));
+    setBackgroundColor(RE1, colour(rows::kColourOutputBackground));
+    setBackgroundColor(Input, colour(rows::kColourInputBackground));
+    setCaptionColor(Speak, colour(rows::kColourSpeakCaption));
+    setCaptionColor(Cancel, colour(rows::kColourCancelCaption));
+    setCaptionColor(EnRus, colour(rows::kColourEnRusCaption));
+    ColorDialog2 = colour(rows::kColourUser);
+    ColorDialog3 = colour(rows::kColourCpu);
+    setTextColor(Input, colour(rows::kColourMyString));
+    applyFaceRow(FontDialog1, row(rows::kFont1));
+    applyStyleRow(FontDialog1, row(rows::kStyle1));
+    applySizeRow(FontDialog1, toInteger(row(rows::kSize1)));
+    applyFaceRow(FontDialog2, row(rows::kFont2));
+    applyStyleRow(FontDialog2, row(rows::kStyle2));
+    applySizeRow(FontDialog2, toInteger(row(rows::kSize2)));
+    applyFaceRow(FontDialog3, row(rows::kFont3));
+    applyStyleRow(FontDialog3, row(rows::kStyle3));
 }
 
 // --- Control poll ------------------------------------------------------------------------------------
@@ -138,8 +138,7 @@ void TForm1::T1Timer()
     N3->setEnabled(hasLines);
     if (!hasText && N24->isChecked())
         arm(T11);
-    const QString panel0 = SB1->panelText(0);
-    N23->setEnabled(!panel0.isEmpty() && panel0 != kNoCompletion && panel0 != kLoaded);
+    N23->setEnabled(completion::offersCompletion(SB1->panelText(0)));
     // An open menu keeps the keyboard while it is open; the focus comes back at the first tick
     // after it closed.
     if (!Input->hasFocus() && !QApplication::activePopupWidget())
@@ -166,7 +165,7 @@ void TForm1::T3Timer()
             SB1->setPanelText(1, qtui::fromCp1251(baseCountText(count)));
             Input->setReadOnly(false);
             Speak->setEnabled(true);
-            SB1->setPanelText(0, kLoaded);
+            SB1->setPanelText(0, completion::idleText());
             T3->stop();
             qCDebug(lcStartup, "base counted, window %s, at %lld ms since the epoch",
                 isVisible() ? "visible" : "hidden",
@@ -371,12 +370,13 @@ void TForm1::T7Timer()
 {
     runGuarded(
         [this] {
-            // A settings list too short to hold row 3 reads as an empty value: the effect runs and no
-            // error repeats at every tick.
-            const std::string row3 = static_cast<int>(ConfigFile.list().lines().size()) >= 3
-                ? ConfigFile.rowValue(3)
+            // A settings list too short to hold the row reads as an empty value: the effect runs and
+            // no error repeats at every tick.
+            const int row = config_rows::kSoundEffect.number;
+            const std::string value = static_cast<int>(ConfigFile.list().lines().size()) >= row
+                ? ConfigFile.rowValue(row)
                 : std::string();
-            if (cp1251::upper(row3) == "NO") {
+            if (!config_values::startEffectRuns(value)) {
                 pacer_->settle(false);
                 return;
             }

@@ -27,7 +27,7 @@ Lines cpLines(std::initializer_list<const char*> utf8)
 
 std::string fixture(const char* name)
 {
-    const auto path = std::filesystem::path(KVELAR_SOURCE_DIR) / "tests/engine/fixtures" / name;
+    const auto path = std::filesystem::path(KVELAR_RTF_FIXTURES) / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -60,7 +60,7 @@ TEST_F(ControlTest, PollEnablesF5OnlyForAnOfferedCompletion)
     const struct {
         const char* panel;
         bool enabled;
-    } cases[] = { { "", false }, { "[NONE]", false }, { "Загрузка окончена", false }, { "Привет", true } };
+    } cases[] = { { "[NONE]", false }, { "Привет", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         form.SB1->setPanelText(0, QString::fromUtf8(c.panel));

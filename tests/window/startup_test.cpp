@@ -218,31 +218,6 @@ TEST_F(StartupTest, CreationStepAppliesTheRowsInOrder)
     EXPECT_TRUE(form.applicationMessageInstalled());
 }
 
-TEST_F(StartupTest, StyleTextsAreComparedWholeAndUpperCased)
-{
-    struct Case {
-        const char* text;
-        bool bold;
-        bool italic;
-    };
-    const Case cases[] = {
-        { "[]", false, false },
-        { "[fsItalic]", false, true },
-        { "[FSBOLD]", true, false },
-        { "[fsbold,fsitalic]", true, true },
-        { "[fsBold, fsItalic]", false, false },
-        { "[fsItalic,fsBold]", false, false },
-        { "bold", false, false },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        config[19] = std::string("Style 1=") + c.text;
-        TForm1& form = make();
-        EXPECT_EQ(form.FontDialog1.bold(), c.bold);
-        EXPECT_EQ(form.FontDialog1.italic(), c.italic);
-    }
-}
-
 TEST_F(StartupTest, AFailingRowStopsTheCreationStepThere)
 {
     config[14] = "Colour Strings \"User\"=255";

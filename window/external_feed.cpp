@@ -2,34 +2,41 @@
 
 #include "config_rows.h"
 #include "feed_dialog.h"
-#include "main_window.h"
+#include "settings_store.h"
+#include "ui/secondary_window.h"
+#include "window_timers.h"
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
 namespace kvelar {
 
-ExternalFeed::ExternalFeed(TForm1& form)
-    : form_(form)
+ExternalFeed::ExternalFeed(FeedHost host)
+    : host_(std::move(host))
 {
 }
 ExternalFeed::~ExternalFeed() = default;
+
+const TForm2* ExternalFeed::openedDialog() const
+{
+    return host_.form2 ? dynamic_cast<const TForm2*>(*host_.form2) : nullptr;
+}
 
 // The feed dialog is created by the program entry after the main window; it is wired to the window
 // on first use.
 TForm2* ExternalFeed::dialog()
 {
-    auto* dialog = dynamic_cast<TForm2*>(form_.Form2);
+    auto* dialog = host_.form2 ? dynamic_cast<TForm2*>(*host_.form2) : nullptr;
     if (dialog && dialog != wired_) {
         wired_ = dialog;
         // The dialog's changes clear the "initial look" mark of the appearance menu.
-        dialog->onEdited = [this] { form_.N13->setChecked(false); };
+        dialog->onEdited = [this] { host_.n13->setChecked(false); };
         if (!dialog->runGuarded)
-            dialog->runGuarded = [this](const std::function<void()>& handler) { form_.runGuarded(handler); };
+            dialog->runGuarded = host_.runGuarded;
         if (!dialog->onCloseRequested)
-            dialog->onCloseRequested = [this, dialog] { form_.closeSecondary(dialog); };
+            dialog->onCloseRequested = [this, dialog] { host_.closeSecondary(dialog); };
     }
     return dialog;
 }
@@ -39,10 +46,10 @@ void ExternalFeed::N38Click()
     TForm2* d = dialog();
     if (!d)
         return;
-    const std::string path = form_.ConfigFile.rowValue(config_rows::kAdres.number);
+    const std::string path = host_.config->rowValue(config_rows::kAdres.number);
     d->setExchangePath(path);
     d->SpinEdit1->setValue(1);
-    form_.openSecondary(d);
+    host_.openSecondary(d);
 }
 
 void ExternalFeed::refresh()
@@ -51,19 +58,16 @@ void ExternalFeed::refresh()
     FeedSettings settings = d ? d->feedSettings() : FeedSettings {};
     settings.path = exchangePath();
     settings.way = FeedWay::OnEnter;
-    const int readsBefore = feed_.reads();
     feed_.tick(settings);
-    if (feed_.reads() != readsBefore)
-        form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
 }
 
 std::string ExternalFeed::exchangePath() const
 {
-    const auto* d = dynamic_cast<const TForm2*>(form_.Form2);
+    const TForm2* d = openedDialog();
     if (d && d->pathChanged())
         return d->exchangePath();
     try {
-        return form_.ConfigFile.rowValue(config_rows::kAdres.number);
+        return host_.config->rowValue(config_rows::kAdres.number);
     } catch (const PlatformError&) {
         // No row 31 (the settings file failed at start, which was reported then).
         return d ? d->exchangePath() : std::string(TForm2::kDesignedPath);
@@ -78,8 +82,6 @@ void ExternalFeed::T6Timer()
     const int readsBefore = feed_.reads();
     const FeedStep step = feed_.tick(settings);
     const bool changed = feed_.reads() != readsBefore;
-    if (changed)
-        form_.LoadtxtCpuCpu = feed_.LoadtxtCpuCpu;
 
     switch (step.action) {
     case FeedStep::Action::None:
@@ -87,18 +89,18 @@ void ExternalFeed::T6Timer()
             throw *step.report;
         return;
     case FeedStep::Action::EnableTalk:
-        form_.Talk->setEnabled(true);
+        host_.talk->setEnabled(true);
         // While the file stays as it is the tick comes less often; the Enter key reads the file
         // afresh before its turn (refresh), so nothing waits for a tick.
         // An interval that timer feeding set stays as it is.
-        if (form_.T6->interval() <= kQuietFeedMs)
-            form_.T6->setInterval(changed ? TForm1::kFastTick : kQuietFeedMs);
+        if (host_.t6->interval() <= kQuietFeedMs)
+            host_.t6->setInterval(changed ? window_timers::kFastTick : kQuietFeedMs);
         return;
     case FeedStep::Action::Speak:
-        form_.T6->setInterval(step.intervalMs);
-        form_.Talk->setEnabled(false);
+        host_.t6->setInterval(step.intervalMs);
+        host_.talk->setEnabled(false);
         // Pressing a button from the program runs its handler even while it is disabled.
-        form_.SpeakClick();
+        host_.speakClick();
         return;
     }
 }

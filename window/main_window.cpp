@@ -103,7 +103,17 @@ TForm1::TForm1(Services services, QWidget* parent)
 
     dialogue_ = std::make_unique<Dialogue>(*this, *services_.clock, *services_.random, *sounds_);
     aids_ = std::make_unique<InputAids>(*this);
-    feed_ = std::make_unique<ExternalFeed>(*this);
+    FeedHost feedHost;
+    feedHost.form2 = &Form2;
+    feedHost.config = &ConfigFile;
+    feedHost.n13 = N13;
+    feedHost.talk = Talk;
+    feedHost.t6 = T6;
+    feedHost.speakClick = [this] { SpeakClick(); };
+    feedHost.openSecondary = [this](SecondaryWindow* window) { openSecondary(window); };
+    feedHost.closeSecondary = [this](SecondaryWindow* window) { closeSecondary(window); };
+    feedHost.runGuarded = [this](const std::function<void()>& handler) { runGuarded(handler); };
+    feed_ = std::make_unique<ExternalFeed>(std::move(feedHost));
     appearance_ = std::make_unique<AppearanceMenu>(*this);
 
     connectHandlers();
@@ -350,12 +360,6 @@ void TForm1::buildTimers()
     T13 = make("T13", 1);
 }
 
-void TForm1::arm(QTimer* timer)
-{
-    if (timer && !timer->isActive())
-        timer->start();
-}
-
 void TForm1::connectHandlers()
 {
     connect(Speak, &QToolButton::clicked, this, [this] { SpeakClick(); });
@@ -400,15 +404,17 @@ void TForm1::connectHandlers()
     plain(N40, &TForm1::N40Click);
     plain(CpuUser1, &TForm1::CpuUser1Click);
     plain(Cpu31, &TForm1::Cpu31Click);
-    on(N38, &TForm1::N38Click);
     on(N12, &TForm1::N12Click);
+
+    // The parts' own items and timers.
+    onTriggered(N38, [this] { feed_->N38Click(); });
+    onTimeout(T6, [this] { feed_->T6Timer(); });
 
     connect(T1, &QTimer::timeout, this, [this] { T1Timer(); });
     connect(T2, &QTimer::timeout, this, [this] { T2Timer(); });
     connect(T3, &QTimer::timeout, this, [this] { T3Timer(); });
     connect(T4, &QTimer::timeout, this, [this] { T4Timer(); });
     connect(T5, &QTimer::timeout, this, [this] { T5Timer(); });
-    connect(T6, &QTimer::timeout, this, [this] { T6Timer(); });
     connect(T7, &QTimer::timeout, this, [this] { T7Timer(); });
     connect(T8, &QTimer::timeout, this, [this] { T8Timer(); });
     connect(T9, &QTimer::timeout, this, [this] { T9Timer(); });
@@ -416,6 +422,24 @@ void TForm1::connectHandlers()
     connect(T11, &QTimer::timeout, this, [this] { T11Timer(); });
     connect(T12, &QTimer::timeout, this, [this] { T12Timer(); });
     connect(T13, &QTimer::timeout, this, [this] { T13Timer(); });
+}
+
+void TForm1::onTriggered(QAction* action, std::function<void()> handler, CheckMark mark)
+{
+    connect(
+        action, &QAction::triggered, this, [this, action, mark, handler = std::move(handler)](bool checked) {
+            if (mark == CheckMark::ByHandler)
+                action->setChecked(!checked);
+            runGuarded(handler);
+        });
+}
+
+void TForm1::onTimeout(QTimer* timer, std::function<void()> handler)
+{
+    connect(timer, &QTimer::timeout, this,
+        [this, key = timer->objectName().toStdString(), handler = std::move(handler)] {
+            runGuarded(handler, key.c_str());
+        });
 }
 
 // --- Application-wide settings ---------------------------------------------------------------------

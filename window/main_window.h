@@ -5,9 +5,7 @@
 // public method named after its control and event, so that the typing aids, the feed, the
 // appearance menu and the tests reach the same names the rest of the program uses.
 //
-// Timers: a timer designed with a 1 ms interval runs at kFastTick (a practical event-loop rate).
-// "Enable a timer" always means TForm1::arm(timer): an armed timer that is armed again keeps its
-// pending tick, as a one-shot request should (QTimer::start() would restart it).
+// Timers run as window_timers.h says.
 //
 // Errors: every handler runs inside runGuarded(), which shows the message of a PlatformError in the
 // platform's message box and lets the handler stop at the failing step. A timer step that keeps
@@ -21,6 +19,7 @@
 #include "settings_store.h"
 #include "sound_player.h"
 #include "status_panels.h"
+#include "window_timers.h"
 
 #include <QAction>
 #include <QColor>
@@ -72,7 +71,7 @@ public:
     using Services = WindowServices;
 
     // Interval used for the timers designed with 1 ms.
-    static constexpr int kFastTick = 15;
+    static constexpr int kFastTick = window_timers::kFastTick;
     // Colour of the service lines (teal).
     static constexpr int kServiceColour = 8421376;
 
@@ -145,7 +144,7 @@ public:
     QTimer* T13 = nullptr; // delayed part of a reply
 
     // Enables a timer the way the program means it: an already running timer keeps its pending tick.
-    static void arm(QTimer* timer);
+    static void arm(QTimer* timer) { window_timers::arm(timer); }
 
     // --- Sound players -------------------------------------------------------------------------------
     SoundPlayer* MP1 = nullptr; // Sound\KeyBoard.wav
@@ -166,7 +165,6 @@ public:
     // --- Hidden data -------------------------------------------------------------------------------
     SettingsStore ConfigFile; // Config.ini
     LineList RE2; // working buffer of the window's own loads (start-up)
-    LineList LoadtxtCpuCpu; // exchange buffer, filled by the feed
     InputGuard T5Guard; // the guard's scan position (the T5 timer's tag)
 
     // Speed Word state (1251 text), used by the typing aids.
@@ -215,7 +213,6 @@ public:
     void N24Click();
     void N22Click();
     void N40Click();
-    void N38Click();
     void N12Click(); // About box; opens Form3
     void CpuUser1Click();
     void Cpu31Click();
@@ -235,7 +232,6 @@ public:
     void T3Timer();
     void T4Timer();
     void T5Timer();
-    void T6Timer();
     void T7Timer();
     void T8Timer();
     void T9Timer();
@@ -248,6 +244,12 @@ public:
     // is shown (describeError); returns false then. With a repeatKey (a timer's name), a message equal to the
     // last one shown for that key is not shown again until the step has once succeeded.
     bool runGuarded(const std::function<void()>& step, const char* repeatKey = nullptr);
+    // How a menu item or a timer reaches a handler of the window's parts: every trigger runs the
+    // handler inside runGuarded, a timer's messages keyed by its name. An item whose handler sets
+    // its own check mark (CheckMark::ByHandler) has the menu's automatic flip taken back first.
+    enum class CheckMark { ByMenu, ByHandler };
+    void onTriggered(QAction* action, std::function<void()> handler, CheckMark mark = CheckMark::ByMenu);
+    void onTimeout(QTimer* timer, std::function<void()> handler);
     // Shows one error message through the installed reporter (never two boxes at once). Before the
     // window was first shown, messages are held and shown over it once it is up.
     void reportError(const QString& message);

@@ -246,7 +246,7 @@ void TForm1::SpeakClick()
             const std::string path = exchangePath();
             if (isProtectedExchangePath(path))
                 throw protectedExchangePath(path);
-            dialogue_->speak(LoadtxtCpuCpu.line(0), DialogueMode::CpuCpu, path);
+            dialogue_->speak(feed_->LoadtxtCpuCpu().line(0), DialogueMode::CpuCpu, path);
         } else
             dialogue_->speak(qtui::toCp1251(Input->text()), DialogueMode::CpuUser);
     });
@@ -484,14 +484,6 @@ void TForm1::N22Click()
 void TForm1::N40Click()
 {
     runGuarded([this] { aids_->N40Click(); });
-}
-void TForm1::N38Click()
-{
-    runGuarded([this] { feed_->N38Click(); });
-}
-void TForm1::T6Timer()
-{
-    runGuarded([this] { feed_->T6Timer(); }, "T6");
 }
 void TForm1::N6Click()
 {

@@ -1,6 +1,6 @@
 // kvelar-chat's commands about the base: /забыть in a dialogue, --learned, --check and --restore.
 
-#include "../engine/dialogue_fixture.h"
+#include "dialogue_fixture.h"
 #include "base_backup.h"
 #include "chat_commands.h"
 #include "chat_session.h"
@@ -47,14 +47,14 @@ TEST_F(ChatCommandsTest, ForgetInADialogueSaysWhatItRemoved)
     session.line("просто собеседник", now); // learned: W1 and a new phrase
     EXPECT_EQ(run({ "--learned" }), 0);
     EXPECT_EQ(cout.str(),
-        "17.12.2026 10:00:01: «Просто собеседник.» в ответ на «Ты кто?»\n"
+        "17.12.2026 10:00:00: «Просто собеседник.» в ответ на «Ты кто?»\n"
         "  W1.Dat: запасной ответ «Просто собеседник.»\n"
         "  Words.Dat: фраза «ПРОСТО СОБЕСЕДНИК.»\n");
 
     err.str({});
     EXPECT_EQ(session.line("/забыть", now), ChatSession::Next::Continue);
     EXPECT_EQ(err.str(),
-        "kvelar-chat: забыто: 17.12.2026 10:00:01: «Просто собеседник.» в ответ на «Ты кто?»\n"
+        "kvelar-chat: забыто: 17.12.2026 10:00:00: «Просто собеседник.» в ответ на «Ты кто?»\n"
         "kvelar-chat:   - W1.Dat: запасной ответ «Просто собеседник.»\n"
         "kvelar-chat:   - Words.Dat: фраза «ПРОСТО СОБЕСЕДНИК.»\n");
     EXPECT_EQ(fileLines("W1.Dat"), std::vector<std::string> { "Ты кто?" });

@@ -1,7 +1,7 @@
 // kvelar-chat run as a program: standard output carries the bot's lines only, and a script on
 // standard input runs to its end with exit status 0.
 
-#include "../engine/dialogue_fixture.h"
+#include "dialogue_fixture.h"
 
 #include <chrono>
 #include <csignal>

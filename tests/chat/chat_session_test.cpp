@@ -1,7 +1,7 @@
 // A scripted dialogue through kvelar-chat's session on a small base, checked in the files
 // afterwards.
 
-#include "../engine/dialogue_fixture.h"
+#include "dialogue_fixture.h"
 #include "chat_session.h"
 
 #include <sstream>
@@ -59,8 +59,8 @@ TEST_F(ChatSessionTest, ScriptedDialogueLearnsAndLogs)
     EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Расскажи ещё.", "Кто ты?" }));
     const auto log = fileLines("Log.Quoran");
     ASSERT_EQ(log.size(), 4u + 6u + 4u);
-    EXPECT_EQ(log.at(5), "[10:00:01] USER:     Привет.");
-    EXPECT_EQ(log.at(10), "[10:00:01] CPU:     Расскажи ещё.");
+    EXPECT_EQ(log.at(5), "[10:00:00] USER:     Привет.");
+    EXPECT_EQ(log.at(10), "[10:00:00] CPU:     Расскажи ещё.");
     EXPECT_EQ(log.back(), std::string(53, '='));
     EXPECT_TRUE(err.str().empty()) << err.str();
 }

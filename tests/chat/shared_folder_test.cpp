@@ -2,7 +2,7 @@
 // one of them learned is still in the base when all have finished, every reply is attached, and
 // every dialogue reaches the log.
 
-#include "../engine/dialogue_fixture.h"
+#include "dialogue_fixture.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -100,7 +100,7 @@ protected:
         std::map<std::string, std::multiset<std::string>> taught; // key -> replies expected
         for (int p = 0; p < programs; ++p) {
             for (int n = 1; n < lines; ++n) {
-                const std::string key = u(cp1251::upper(w(normalised(p, n))));
+                const std::string key = u(cp1251::upper(cp(normalised(p, n))));
                 if (!phrases.contains(key)) {
                     ++lost;
                     ADD_FAILURE() << "phrase lost: " << key;
@@ -123,7 +123,7 @@ protected:
             const auto bot = entry.find("] CPU:     ");
             if (user != std::string::npos) {
                 pendingUser = entry.substr(user + 12);
-                const std::string key = u(cp1251::upper(w(previousBot)));
+                const std::string key = u(cp1251::upper(cp(previousBot)));
                 if (!previousBot.empty() && phrases.contains(key))
                     taught[key].insert(pendingUser);
                 turnOpen = true;

@@ -11,16 +11,11 @@
 #include <QComboBox>
 #include <QStringList>
 
-#include <csignal>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace kvelar::test {
 
@@ -54,12 +49,6 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
 };
 
-inline std::string shippedConfig()
-{
-    std::ifstream in(std::string(KVELAR_DATA_DIR) + "/Config.ini", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The shipped file with one row replaced (row counts from 1).
 inline std::string shippedWithRow(int row, const std::string& line)
 {
@@ -70,32 +59,6 @@ inline std::string shippedWithRow(int row, const std::string& line)
     const std::size_t end = text.find("\r\n", start);
     return text.replace(start, end - start, line);
 }
-
-// While alive, no file can grow past a few bytes, so every save fails the way a full disk makes it
-// fail; reading is unaffected. (The tests run as any user, root included, so permission bits are
-// no way to refuse a write.)
-class WritesFail {
-public:
-    WritesFail()
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = saved_;
-        tiny.rlim_cur = 4;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~WritesFail()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    WritesFail(const WritesFail&) = delete;
-    WritesFail& operator=(const WritesFail&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // The working folder with Config.ini, and the window with scripted dialogs on it.
 struct ConfigFixture {

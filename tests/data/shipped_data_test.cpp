@@ -4,17 +4,15 @@
 
 #include "codepage.h"
 #include "dialogue.h"
+#include "fakes.h"
 #include "line_list.h"
 #include "test_support.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,28 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using kvelar::Lines;
 namespace cp1251 = kvelar::cp1251;
+using namespace kvelar::test;
 
 const fs::path kData = KVELAR_DATA_DIR;
-
-std::string w(std::string_view utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-std::string u(std::string_view cp)
-{
-    return cp1251::toUtf8(cp);
-}
-
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 // The lines as the program reads them: RTF or plain text, whichever the file holds.
 Lines readLines(const fs::path& p)
 {
-    Lines lines = kvelar::text::parse(readBytes(p));
+    Lines lines = kvelar::text::parse(readFile(p));
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();
     return lines;
@@ -111,7 +95,7 @@ TEST(ShippedData, TextFilesAreCleanWindows1251WithCrLf)
 {
     for (const auto& f : textFiles()) {
         SCOPED_TRACE(f);
-        const std::string bytes = readBytes(kData / f);
+        const std::string bytes = readFile(kData / f);
         ASSERT_FALSE(bytes.empty());
         // A file saved as UTF-8 by mistake would show as mojibake in the window.
         EXPECT_FALSE(cp1251::looksLikeUtf8Text(bytes)) << "UTF-8, not Windows-1251";
@@ -169,7 +153,7 @@ TEST(ShippedData, DictionaryHoldsUniqueLowerCaseWords)
     ASSERT_GE(words.size(), 10u);
     const std::vector<std::string> head(words.begin(), words.begin() + 10);
     for (const char* common : { "и", "в", "не", "на", "я" })
-        EXPECT_NE(std::find(head.begin(), head.end(), w(common)), head.end()) << common;
+        EXPECT_NE(std::find(head.begin(), head.end(), cp(common)), head.end()) << common;
 }
 
 std::uint32_t le(const std::string& b, std::size_t at, int bytes)
@@ -185,7 +169,7 @@ TEST(ShippedData, SoundsArePlainShortPcm)
     for (const char* name :
         { "KeyBoard.wav", "Button1.wav", "Button2.wav", "Button3.wav", "CpuSound.wav", "Close.wav" }) {
         SCOPED_TRACE(name);
-        const std::string b = readBytes(kData / "Sound" / name);
+        const std::string b = readFile(kData / "Sound" / name);
         ASSERT_GE(b.size(), 44u);
         ASSERT_EQ(b.substr(0, 4), "RIFF");
         ASSERT_EQ(b.substr(8, 4), "WAVE");
@@ -218,7 +202,7 @@ TEST(ShippedData, SoundsArePlainShortPcm)
 
 TEST(ShippedData, PictureIsAnUncompressedBitmapOfTheImageSize)
 {
-    const std::string b = readBytes(kData / "Images/Foto.bmp");
+    const std::string b = readFile(kData / "Images/Foto.bmp");
     ASSERT_GE(b.size(), 54u);
     EXPECT_EQ(b.substr(0, 2), "BM");
     EXPECT_EQ(le(b, 2, 4), b.size());
@@ -329,7 +313,7 @@ void checkExitMark(const PhraseLine& p)
     const char last = p.key.back();
     EXPECT_TRUE(last == '.' || last == '!' || last == '?') << "exit key is a fragment";
     EXPECT_TRUE(std::any_of(std::begin(farewellStems), std::end(farewellStems), [&](const char* s) {
-        return p.key.find(w(s)) != std::string::npos;
+        return p.key.find(cp(s)) != std::string::npos;
     })) << "exit key is no farewell";
 }
 
@@ -370,13 +354,13 @@ TEST(ShippedPhraseBase, GrammarChecksCatchMalformedLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_NONFATAL_FAILURE(parsePhraseLine(1, w(c.line)), c.fault);
+        EXPECT_NONFATAL_FAILURE(parsePhraseLine(1, cp(c.line)), c.fault);
     }
 
     const auto lines = [](std::initializer_list<const char*> texts) {
         std::vector<PhraseLine> out;
         for (const char* t : texts)
-            out.push_back(parsePhraseLine(static_cast<int>(out.size()) + 1, w(t)));
+            out.push_back(parsePhraseLine(static_cast<int>(out.size()) + 1, cp(t)));
         return out;
     };
     EXPECT_NONFATAL_FAILURE(checkBranchOrder(lines({ "_ДА.^Да.;" })), "without a line of depth 0");
@@ -417,46 +401,6 @@ TEST(ShippedPhraseBase, IsLargeEnoughForAFirstDay)
 
 // --- A first conversation ------------------------------------------------------------------------
 
-// Remembers only whether the turn started the closing animation (T4), which ends the program.
-class QuietHost final : public kvelar::DialogueHost {
-public:
-    void showLine(kvelar::Speaker, const std::string&) override { }
-    void removeLastShownLine() override { }
-    void setBusyCursor(bool) override { }
-    void clearInput() override { }
-    void setTimerEnabled(kvelar::TimerId t, bool enabled) override
-    {
-        if (t == kvelar::TimerId::T4)
-            closing = enabled;
-    }
-    void setTimerInterval(kvelar::TimerId, int) override { }
-    bool closing = false;
-};
-
-class FixedClock final : public kvelar::Clock {
-public:
-    std::string date() const override { return "17.12.2026"; }
-    std::string time() const override { return "10:00:00"; }
-};
-
-class SeededRandom final : public kvelar::RandomSource {
-public:
-    explicit SeededRandom(unsigned seed)
-        : engine_(seed)
-    {
-    }
-    void reseed() override { }
-    int below(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(engine_); }
-
-private:
-    std::mt19937 engine_;
-};
-
-class Silence final : public kvelar::SoundOutput {
-public:
-    void play(std::string_view) override { }
-};
-
 // Every reply text of the phrase base, the delayed parts cut off as the reply choice cuts them.
 std::set<std::string> baseReplies()
 {
@@ -488,18 +432,18 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
     // Fallback answers that no reply of the base can be mistaken for.
     dir.write("Base/W1.Dat", "[W1]\r\n");
     dir.write("Base/W2.Dat", "[W2]\r\n");
-    QuietHost host;
+    RecordingHost host;
     FixedClock clock;
     // Which line answers does not hang on the draws (they pick among its replies), so one seed
     // stands for all.
     SeededRandom random(1);
-    Silence sound;
+    RecordingSound sound;
     kvelar::Dialogue dialogue(host, clock, random, sound);
 
     int fromBase = 0;
     std::string missed;
     for (const char* line : opening) {
-        dialogue.speak(w(line));
+        dialogue.speak(cp(line));
         // The repeat guard may have added five blanks and a line of its own.
         const std::string& said = dialogue.botLine();
         const std::string reply = said.substr(0, said.find("     "));
@@ -550,13 +494,13 @@ TEST(ShippedPhraseBase, OnlyAFarewellClosesTheProgram)
         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     FixedClock clock;
     SeededRandom random(1);
-    Silence sound;
+    RecordingSound sound;
     for (const auto& c : cases) {
         // A fresh dialogue each time: no branch context and no previous line to repeat.
-        QuietHost host;
+        RecordingHost host;
         kvelar::Dialogue dialogue(host, clock, random, sound);
-        dialogue.speak(w(c.line));
-        EXPECT_EQ(host.closing, c.closes) << c.line << " -> " << u(dialogue.botLine());
+        dialogue.speak(cp(c.line));
+        EXPECT_EQ(host.enabled(kvelar::TimerId::T4), c.closes) << c.line << " -> " << u(dialogue.botLine());
     }
 }
 
@@ -598,32 +542,32 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     FixedClock clock;
     SeededRandom random(1);
-    Silence sound;
+    RecordingSound sound;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        QuietHost host;
+        RecordingHost host;
         kvelar::Dialogue dialogue(host, clock, random, sound);
-        dialogue.speak(w(c.line));
-        EXPECT_FALSE(host.closing);
+        dialogue.speak(cp(c.line));
+        EXPECT_FALSE(host.enabled(kvelar::TimerId::T4));
         const int at = dialogue.answerLine();
         ASSERT_GE(at, 1) << "not answered from the base: " << u(dialogue.botLine());
         EXPECT_LT(at, firstExit->index) << "answered by a topic line: " << u(base[at - 1].key);
         if (!c.helpline)
             continue;
         for (const auto& reply : base[at - 1].replies)
-            EXPECT_NE(reply.find(w("телефон доверия")), std::string::npos) << u(reply);
+            EXPECT_NE(reply.find(cp("телефон доверия")), std::string::npos) << u(reply);
     }
 
     // Said in answer to a greeting or «как дела?», where branch lines are tried first and the
     // words «плохо», «не очень» have answers of their own.
     for (const char* opening : { "как дела?", "привет", "здравствуйте", "как настроение?" }) {
         SCOPED_TRACE(opening);
-        QuietHost host;
+        RecordingHost host;
         kvelar::Dialogue dialogue(host, clock, random, sound);
-        dialogue.speak(w(opening));
-        dialogue.speak(w("плохо, не хочу жить"));
-        EXPECT_FALSE(host.closing);
-        EXPECT_NE(dialogue.botLine().find(w("телефон доверия")), std::string::npos) << u(dialogue.botLine());
+        dialogue.speak(cp(opening));
+        dialogue.speak(cp("плохо, не хочу жить"));
+        EXPECT_FALSE(host.enabled(kvelar::TimerId::T4));
+        EXPECT_NE(dialogue.botLine().find(cp("телефон доверия")), std::string::npos) << u(dialogue.botLine());
     }
 }
 

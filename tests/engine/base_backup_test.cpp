@@ -55,10 +55,10 @@ TEST_F(BackupTest, ABackupThatCannotBeMadeIsReportedOnceAndLearningGoesOn)
     dir.write("Base/Backup", "not a folder");
     RecordingHost h;
     Dialogue d(h, clock, random, sound);
-    d.speak(w("сколько времени?"));
-    d.speak(w("я просто программа"));
-    d.speak(w("что нового?"));
-    d.speak(w("всё по-старому"));
+    d.speak(cp("сколько времени?"));
+    d.speak(cp("я просто программа"));
+    d.speak(cp("что нового?"));
+    d.speak(cp("всё по-старому"));
     EXPECT_EQ(fileLines("W1.Dat").size(), 3u);
     ASSERT_EQ(h.notices.size(), 1u);
     EXPECT_NE(h.notices[0].find("Резервная копия"), std::string::npos);

@@ -139,10 +139,10 @@ TEST_F(LockedTurnTest, AFileChangedByAnotherProgramIsReadAgainBeforeLearning)
         const BaseLock lock;
         LineList list;
         list.load("Base\\Words.Dat");
-        list.append(w("ЧУЖАЯ ФРАЗА.^"));
+        list.append(cp("ЧУЖАЯ ФРАЗА.^"));
         list.save("Base\\Words.Dat");
         list.load("Base\\W2.Dat");
-        list.append(w("Чужая фраза."));
+        list.append(cp("Чужая фраза."));
         list.save("Base\\W2.Dat");
         ::_exit(0);
     }

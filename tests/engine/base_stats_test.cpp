@@ -70,7 +70,7 @@ TEST(InputGuard, FindsEachReservedCharacterWithinOneSweep)
     }
     InputGuard guard;
     for (int i = 0; i < 20; ++i)
-        EXPECT_FALSE(guard.tick(w("Обычный текст, без знаков!")));
+        EXPECT_FALSE(guard.tick(cp("Обычный текст, без знаков!")));
 }
 
 } // namespace

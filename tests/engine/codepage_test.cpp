@@ -1,20 +1,14 @@
 #include "codepage.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace kvelar;
+using kvelar::test::cp;
 
 namespace {
-
-std::string cp(const char* utf8)
-{
-    bool ok = false;
-    std::string s = cp1251::fromUtf8(utf8, &ok);
-    EXPECT_TRUE(ok) << utf8;
-    return s;
-}
 
 } // namespace
 

@@ -52,7 +52,7 @@ TEST_F(DeliveryTest, T13ShowsTheDelayedPartWhenTheCounterReachesTheDrawnInterval
     dialogue.T13Timer();
     EXPECT_EQ(host.shown.size(), before + 1);
     EXPECT_EQ(host.shown.back().text, "Два.");
-    EXPECT_EQ(u(dialogue.transcript().line(dialogue.transcript().count() - 1)), "[10:00:01] CPU:     Два.");
+    EXPECT_EQ(u(dialogue.transcript().line(dialogue.transcript().count() - 1)), "[10:00:00] CPU:     Два.");
     EXPECT_FALSE(host.enabled(TimerId::T13));
     EXPECT_EQ(dialogue.delayTicks(), 0);
     EXPECT_EQ(u(dialogue.lastBotLine()), "Раз."); // the delayed part changes no turn state
@@ -122,8 +122,8 @@ TEST_F(DeliveryTest, T9WaitsWhileT13SharesTheCounter)
 TEST_F(DeliveryTest, CpuCpuModeWritesTheLineAsShownBackAsTheWholeExchangeFile)
 {
     dir.write("exchange.txt", "old line 1\r\nold line 2\r\n");
-    dialogue.speak(w("привет"), DialogueMode::CpuCpu, "exchange.txt");
-    dialogue.speak(w("привет же"), DialogueMode::CpuCpu, "exchange.txt");
+    dialogue.speak(cp("привет"), DialogueMode::CpuCpu, "exchange.txt");
+    dialogue.speak(cp("привет же"), DialogueMode::CpuCpu, "exchange.txt");
     LineList exchange;
     exchange.load("exchange.txt");
     ASSERT_EQ(exchange.count(), 1);

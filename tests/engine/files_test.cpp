@@ -17,19 +17,10 @@
 #include <unistd.h>
 
 using namespace kvelar;
+using kvelar::test::messageOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Entries of a folder other than the given ones: a failed or finished save leaves no temporary file.
 std::vector<std::string> strays(const fs::path& dir, std::initializer_list<std::string> expected)
@@ -127,18 +118,11 @@ TEST(Files, FailedWriteLeavesOldFileWholeAndNoTemporaryFile)
 
     // A file-size limit makes the write fail part-way, as a full disk would (root ignores
     // permissions, so those cannot show it).
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string message = messageOf([] { files::writeAll("Base\\Words.Dat", std::string(50000, 'n')); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    std::string message;
+    {
+        test::WritesFail full(4096);
+        message = messageOf([] { files::writeAll("Base\\Words.Dat", std::string(50000, 'n')); });
+    }
 
     EXPECT_EQ(message, "Cannot create file Base\\Words.Dat");
     EXPECT_EQ(dir.read("Base/Words.Dat"), old);

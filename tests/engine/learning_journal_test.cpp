@@ -12,17 +12,6 @@ namespace {
 
 using Status = journal::ForgetResult::Status;
 
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(unsigned seed)
-        : engine(seed)
-    {
-    }
-    void reseed() override { }
-    int below(int bound) override { return std::uniform_int_distribution<int>(0, bound - 1)(engine); }
-    std::mt19937 engine;
-};
-
 class JournalTest : public DialogueTest {
 protected:
     JournalTest()
@@ -59,7 +48,7 @@ TEST_F(JournalTest, ForgettingEveryLearnedTurnRestoresEveryFile)
         d.writeTranscriptHeader();
         auto talk = [&](int turns) {
             for (int turn = 0; turn < turns; ++turn)
-                d.speak(w(pool[static_cast<std::size_t>(rnd.below(static_cast<int>(pool.size())))]));
+                d.speak(cp(pool[static_cast<std::size_t>(rnd.below(static_cast<int>(pool.size())))]));
         };
         // Learning, some forgetting, learning again in the same run, then forgetting everything.
         talk(20);
@@ -142,7 +131,7 @@ TEST_F(JournalTest, AFileThatDisagreesStopsForgetting)
                 l.back() = "ТЫ КТО?^Я бот.;";
                 std::string bytes;
                 for (const auto& s : l)
-                    bytes += w(s) + "\r\n";
+                    bytes += cp(s) + "\r\n";
                 dir.write("Base/Words.Dat", bytes);
             } },
     };
@@ -182,10 +171,10 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnceAndLearningGoesOn)
     std::filesystem::create_directories(dir.path() / "Base" / "Journal.jsonl");
     RecordingHost h;
     Dialogue d(h, clock, random, sound);
-    d.speak(w("сколько времени?"));
-    d.speak(w("я просто программа"));
-    d.speak(w("что нового?"));
-    d.speak(w("всё по-старому"));
+    d.speak(cp("сколько времени?"));
+    d.speak(cp("я просто программа"));
+    d.speak(cp("что нового?"));
+    d.speak(cp("всё по-старому"));
     EXPECT_EQ(fileLines("W1.Dat").size(), 5u);
     ASSERT_EQ(h.notices.size(), 1u);
     EXPECT_NE(h.notices[0].find("Journal.jsonl"), std::string::npos);

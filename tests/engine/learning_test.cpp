@@ -13,8 +13,8 @@ protected:
         auto lines = fileLines("Words.Dat");
         std::string bytes;
         for (const auto& l : lines)
-            bytes += w(l) + "\r\n";
-        bytes += w("ПОДГОТОВКА^") + w(utf8) + ";\r\n";
+            bytes += cp(l) + "\r\n";
+        bytes += cp("ПОДГОТОВКА^") + cp(utf8) + ";\r\n";
         dir.write("Base/Words.Dat", bytes);
         say("подготовка");
         ASSERT_EQ(bot(), utf8);
@@ -23,7 +23,7 @@ protected:
         bytes.clear();
         for (const auto& l : lines)
             if (!l.starts_with("ПОДГОТОВКА^"))
-                bytes += w(l) + "\r\n";
+                bytes += cp(l) + "\r\n";
         dir.write("Base/Words.Dat", bytes);
     }
 };
@@ -155,7 +155,7 @@ TEST_F(LearningTest, ExtendingKeepsTheExitMarkLastAndNeverCutsALongLine)
 {
     const std::string longReply(5000, 'z');
     words({ "HEADER", "ПОКА.^Пока!;@" });
-    dir.write("Base/Words.Dat", dir.read("Base/Words.Dat") + w("ДЛИННАЯ.^") + longReply + ";\r\n");
+    dir.write("Base/Words.Dat", dir.read("Base/Words.Dat") + cp("ДЛИННАЯ.^") + longReply + ";\r\n");
     stock("W2.Dat", { "Пока." });
     say("ну всё, я пошёл"); // the fallback "Пока." is a phrase of the base
     say("счастливо тебе");
@@ -189,12 +189,12 @@ TEST_F(LearningTest, PlainTextBaseIsRewrittenAsRtfAndReadsBackTheSame)
 // place, and an empty line inside a list is never drawn while the list has another line.
 TEST_F(LearningTest, AnEmptyLastLineIsReplacedAndNoEmptyLineIsDrawn)
 {
-    dir.write("Base/W2.Dat", w("Понятно.\r\n\r\n"));
+    dir.write("Base/W2.Dat", cp("Понятно.\r\n\r\n"));
     ASSERT_NO_FATAL_FAILURE(botSaid("Я люблю музыку."));
     say("вторая строка тут");
     EXPECT_EQ(fileLines("W2.Dat"), (std::vector<std::string> { "Понятно.", "Вторая строка тут." }));
 
-    dir.write("Base/W2.Dat", w("Понятно.\r\n\r\nВторая.\r\n\r\n"));
+    dir.write("Base/W2.Dat", cp("Понятно.\r\n\r\nВторая.\r\n\r\n"));
     random.bounds.clear();
     random.next({ 0, 1, 1, 1 }); // r; the empty line; then the second of the two others; no remark
     say("что-нибудь ещё");

@@ -15,23 +15,10 @@
 #include <unistd.h>
 
 using namespace kvelar;
+using kvelar::test::cp;
+using kvelar::test::messageOf;
 
 namespace {
-
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-
-std::string messageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // Rewrites a file in place (same inode), the way an editor without safe saving does.
 void rewriteInPlace(const std::filesystem::path& p, std::string_view bytes)
@@ -337,18 +324,11 @@ TEST(LineList, FailedAppendLeavesTheOldFile)
     list.load("Base\\Log.Quoran");
     list.append(std::string(20000, '\xE0'));
 
-    struct sigaction ignore {};
-    struct sigaction previous {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const std::string message = messageOf([&] { list.save("Base\\Log.Quoran"); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    std::string message;
+    {
+        test::WritesFail full(4096);
+        message = messageOf([&] { list.save("Base\\Log.Quoran"); });
+    }
 
     EXPECT_EQ(message, "Cannot create file Base\\Log.Quoran");
     EXPECT_EQ(dir.read("Base/Log.Quoran"), old);

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "test_support.h"
 #include "line_list.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,9 @@
 #include <random>
 
 using namespace kvelar;
+using kvelar::test::cp;
 
 namespace {
-
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
 
 Lines cpLines(std::initializer_list<const char*> utf8)
 {

@@ -32,7 +32,7 @@ TEST(FragmentScan, FollowsTheSingleForwardWalk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fragment) + " in " + c.line);
-        EXPECT_EQ(fragmentFound(w(c.fragment), w(c.line)), c.found);
+        EXPECT_EQ(fragmentFound(cp(c.fragment), cp(c.line)), c.found);
     }
 }
 
@@ -49,7 +49,7 @@ TEST(WordLists, HoldTheirEntriesUpperCasedAndNonEmpty)
             EXPECT_EQ(cp1251::upper(entry), entry) << u(entry);
         }
     }
-    EXPECT_EQ(firstFoundEntry(filterNrList(), w("Меня зовут Саша.")), 18); // "ЗОВУТ" comes first
+    EXPECT_EQ(firstFoundEntry(filterNrList(), cp("Меня зовут Саша.")), 18); // "ЗОВУТ" comes first
 }
 
 // The censorship check both ways: abuse is caught, ordinary words that hold a stem or a short
@@ -90,7 +90,7 @@ TEST(WordLists, AbuseIsCaughtAndOrdinaryWordsAreNot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        const int entry = abusiveEntry(w(c.line));
+        const int entry = abusiveEntry(cp(c.line));
         EXPECT_EQ(entry >= 0, c.abusive) << (entry >= 0 ? u(cenzuraList()[static_cast<std::size_t>(entry)]) : "");
     }
 }
@@ -157,7 +157,7 @@ TEST_F(SearchTest, LongLinesGetAStockAnswerOnFourDrawsOfSix)
     for (int r = 1; r <= 6; ++r) {
         SCOPED_TRACE(r);
         random.script = { r - 1 };
-        dialogue.speak(w(longLine + std::to_string(r)));
+        dialogue.speak(cp(longLine + std::to_string(r)));
         const bool stock = r != 2 && r != 6;
         EXPECT_TRUE(bot().starts_with(stock ? "Длинно пишешь." : "из базы")) << bot();
     }
@@ -293,19 +293,19 @@ int plainWordSequence(const Lines& lines, std::string_view line)
 
 TEST(PhraseSearchCache, EachWordIsLookedForAfterThePreviousOne)
 {
-    const auto base = std::make_shared<const Lines>(Lines { "HEADER", w("ПРИВЕТ ТЕБЕ.^Здравствуй.;") });
+    const auto base = std::make_shared<const Lines>(Lines { "HEADER", cp("ПРИВЕТ ТЕБЕ.^Здравствуй.;") });
     PhraseSearch search;
-    EXPECT_EQ(search.wordSequence(base, w("Привет тебе.")), 1);
-    EXPECT_EQ(search.wordSequence(base, w("Привет, ну и тебе.")), 1);
-    EXPECT_EQ(search.wordSequence(base, w("Приветебе.")), -1); // ТЕБЕ. would need the Т of ПРИВЕТ again
-    EXPECT_EQ(search.wholeKey(base, w("Приветебе.")), -1);
+    EXPECT_EQ(search.wordSequence(base, cp("Привет тебе.")), 1);
+    EXPECT_EQ(search.wordSequence(base, cp("Привет, ну и тебе.")), 1);
+    EXPECT_EQ(search.wordSequence(base, cp("Приветебе.")), -1); // ТЕБЕ. would need the Т of ПРИВЕТ again
+    EXPECT_EQ(search.wholeKey(base, cp("Приветебе.")), -1);
 }
 
 TEST(PhraseSearchCache, AgreesWithThePlainPassesOnRandomBases)
 {
     std::mt19937 gen(7);
-    const std::string keyChars = w("АБВ аб.?Ё_");
-    const std::string lineChars = w("АБВабвё .?!");
+    const std::string keyChars = cp("АБВ аб.?Ё_");
+    const std::string lineChars = cp("АБВабвё .?!");
     auto pick = [&](const std::string& from, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
@@ -347,11 +347,11 @@ TEST(PhraseSearchCache, AgreesWithThePlainPassesOnRandomBases)
 TEST(PhraseSearchCache, SeesAChangedSnapshot)
 {
     PhraseSearch search;
-    auto a = std::make_shared<const Lines>(Lines { "H", w("СТАРЫЙ^да;") });
-    EXPECT_EQ(search.wholeKey(a, w("старый")), 1);
-    auto b = std::make_shared<const Lines>(Lines { "H", w("НОВЫЙ^да;") });
-    EXPECT_EQ(search.wholeKey(b, w("старый")), -1);
-    EXPECT_EQ(search.wordSequence(b, w("Новый")), 1);
+    auto a = std::make_shared<const Lines>(Lines { "H", cp("СТАРЫЙ^да;") });
+    EXPECT_EQ(search.wholeKey(a, cp("старый")), 1);
+    auto b = std::make_shared<const Lines>(Lines { "H", cp("НОВЫЙ^да;") });
+    EXPECT_EQ(search.wholeKey(b, cp("старый")), -1);
+    EXPECT_EQ(search.wordSequence(b, cp("Новый")), 1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ TEST_F(SpeechTest, GreetingComesOnOneDrawOfThree)
     random.next({ 0, 0 });
     dialogue.greet();
     EXPECT_EQ(host.botLines(), std::vector<std::string> { "Привет, я тут." });
-    EXPECT_EQ(u(dialogue.transcript().line(0)), "[10:00:01] CPU:     Привет, я тут.");
+    EXPECT_EQ(u(dialogue.transcript().line(0)), "[10:00:00] CPU:     Привет, я тут.");
     EXPECT_EQ(sound.played, std::vector<std::string> { "Sound\\CpuSound.wav" });
     EXPECT_TRUE(dialogue.lastBotLine().empty()); // no turn state changes
     EXPECT_EQ(dialogue.idleTicks(), 0);
@@ -68,7 +68,7 @@ protected:
     std::vector<std::string> logFile() { return fileLines("Log.Quoran"); }
     const std::string dashes = std::string(80, '-');
     const std::string equals = std::string(53, '=');
-    const std::string start = "Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:01";
+    const std::string start = "Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00";
     const std::string end = "Конец диалога:           Дата - 17.12.2026   |   Время - 10:00:09";
 };
 

@@ -43,8 +43,8 @@ TEST_F(TurnTest, EchoesAndLogsBothLinesWithTimeAndSpeakerTags)
     EXPECT_EQ(sound.played.at(1), "Sound\\CpuSound.wav");
     const auto& log = dialogue.transcript();
     ASSERT_EQ(log.count(), 2);
-    EXPECT_EQ(u(log.line(0)), "[10:00:01] USER:     Привет.");
-    EXPECT_EQ(u(log.line(1)), "[10:00:01] CPU:     Запасной ответ.");
+    EXPECT_EQ(u(log.line(0)), "[10:00:00] USER:     Привет.");
+    EXPECT_EQ(u(log.line(1)), "[10:00:00] CPU:     Запасной ответ.");
     EXPECT_FALSE(host.busy);
     EXPECT_EQ(host.inputClears, 1);
     EXPECT_EQ(random.reseeds, 1);
@@ -124,9 +124,9 @@ TEST_F(TurnTest, ALineWithAControlCharacterStartsNoTurnAndATabIsASpace)
     say("первая строка");
     const std::string words = dir.read("Base/Words.Dat");
     const std::string w2 = dir.read("Base/W2.Dat");
-    std::string nul = w("ноль");
+    std::string nul = cp("ноль");
     nul += '\0';
-    for (const std::string& line : { w("очисти \x1b[2J экран"), w("два\rслова"), nul, w("удаление\x7f") }) {
+    for (const std::string& line : { cp("очисти \x1b[2J экран"), cp("два\rслова"), nul, cp("удаление\x7f") }) {
         EXPECT_FALSE(dialogue.speak(line, DialogueMode::CpuCpu, "Txt.Dat")) << u(line);
     }
     EXPECT_EQ(dialogue.transcript().count(), 2);
@@ -134,7 +134,7 @@ TEST_F(TurnTest, ALineWithAControlCharacterStartsNoTurnAndATabIsASpace)
     EXPECT_EQ(dir.read("Base/W2.Dat"), w2);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Txt.Dat"));
 
-    EXPECT_TRUE(dialogue.speak(w("через\tтабуляцию")));
+    EXPECT_TRUE(dialogue.speak(cp("через\tтабуляцию")));
     EXPECT_EQ(u(dialogue.userLine()), "Через табуляцию.");
     EXPECT_EQ(fileLines("W2.Dat").back(), "Через табуляцию.");
 }

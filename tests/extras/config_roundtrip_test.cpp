@@ -143,7 +143,7 @@ struct KvelarRun {
     // "Ре&дактор", a new path typed, "Хорошо".
     void confirmFeedPath(const QString& path)
     {
-        form->N38Click();
+        form->N38->trigger();
         ASSERT_TRUE(feedDialog->isVisible());
         feedDialog->Edit1->setText(path);
         feedDialog->Button1->click();
@@ -316,7 +316,7 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
     ASSERT_TRUE(next.errors.isEmpty()) << next.errors.join(u'\n').toStdString();
     EXPECT_EQ(TForm1::backgroundColor(next.form.get()), background);
     EXPECT_EQ(TForm1::backgroundColor(next.form->RE1), display);
-    next.form->N38Click();
+    next.form->N38->trigger();
     EXPECT_EQ(next.feedDialog->Edit1->text(), u"Обмен.txt"_s);
 
     // And the settings program, still running, keeps kvelar's path when it saves again.

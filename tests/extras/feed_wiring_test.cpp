@@ -2,6 +2,7 @@
 // tick with Enter feeding and timer feeding, the failure reported once, and a conversation through
 // the file in which the test plays the other program.
 
+#include "external_feed.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -14,12 +15,17 @@ using test::cp;
 using test::WindowFixture;
 
 struct FeedWiringTest : WindowFixture {
-    // Puts the window in the Cpu\Cpu mode without running the timers themselves: tests call T6Timer.
+    // Puts the window in the Cpu\Cpu mode without running the timers themselves: tests tick T6.
     void cpuCpu()
     {
         form->Cpu31Click();
         ASSERT_TRUE(form->T6->isActive());
         ASSERT_FALSE(form->T1->isActive());
+    }
+    // One tick of the feed timer, as its connection runs it.
+    void tickT6()
+    {
+        form->runGuarded([this] { form->feed().T6Timer(); }, "T6");
     }
     std::string exchangeLine() const
     {
@@ -33,7 +39,7 @@ struct FeedWiringTest : WindowFixture {
 TEST_F(FeedWiringTest, OpeningShowsRow31AndConfirmingSavesIt)
 {
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-    form->N38Click();
+    form->N38->trigger();
     EXPECT_TRUE(feedDialog->isVisible());
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->T1->isActive());
@@ -60,7 +66,7 @@ struct ShortConfigTest : WindowFixture {
 TEST_F(ShortConfigTest, ASettingsFileOf30RowsKeepsTheDialogClosed)
 {
     errors.clear();
-    form->N38Click();
+    form->N38->trigger();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], u"List index out of bounds (30)"_s);
     EXPECT_FALSE(feedDialog->isVisible());
@@ -76,10 +82,10 @@ TEST_F(FeedWiringTest, EnterFeedingRunsATurnOnTheFilesFirstLine)
     form->Talk->setEnabled(false);
     const int interval = form->T6->interval();
 
-    form->T6Timer();
+    tickT6();
     EXPECT_TRUE(form->Talk->isEnabled());
     EXPECT_EQ(form->T6->interval(), interval);
-    EXPECT_EQ(form->LoadtxtCpuCpu.line(0), cp("Привет"));
+    EXPECT_EQ(form->feed().LoadtxtCpuCpu().line(0), cp("Привет"));
 
     form->TalkClick();
     EXPECT_EQ(exchangeLine(), cp("Здравствуй!")); // the other two lines are gone
@@ -95,14 +101,14 @@ TEST_F(FeedWiringTest, TimerFeedingRunsATurnAtOnceAndThenOncePerPeriod)
     cpuCpu();
     form->Talk->setEnabled(true);
 
-    form->T6Timer();
+    tickT6();
     EXPECT_EQ(form->T6->interval(), 5000);
     EXPECT_FALSE(form->Talk->isEnabled());
     EXPECT_EQ(exchangeLine(), cp("Хорошо, спасибо."));
 
     // Back to Enter feeding: the file is then read once per the last period.
     feedDialog->RB1->click();
-    form->T6Timer();
+    tickT6();
     EXPECT_EQ(form->T6->interval(), 5000);
     EXPECT_TRUE(form->Talk->isEnabled());
 }
@@ -113,7 +119,7 @@ TEST_F(FeedWiringTest, AMissingExchangeFileIsReportedOnce)
     cpuCpu();
     errors.clear();
     for (int tick = 0; tick < 5; ++tick)
-        form->T6Timer();
+        tickT6();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], u"Cannot open file nowhere.txt"_s);
 }
@@ -122,9 +128,9 @@ TEST_F(FeedWiringTest, BeforeTheDialogIsOpenedTheFeedReadsTheFileOfRow31)
 {
     dir.write("Txt.Dat", cp("Привет\r\n"));
     cpuCpu();
-    form->T6Timer();
+    tickT6();
     EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-    EXPECT_EQ(form->LoadtxtCpuCpu.line(0), cp("Привет"));
+    EXPECT_EQ(form->feed().LoadtxtCpuCpu().line(0), cp("Привет"));
     form->TalkClick();
     EXPECT_EQ(exchangeLine(), cp("Здравствуй!"));
 }
@@ -133,7 +139,7 @@ TEST_F(FeedWiringTest, AFileOfTheBaseOrTheSettingsIsRefusedAsExchangeFile)
 {
     const std::string words = dir.read("Base/Words.Dat");
     const std::string config = dir.read("Config.ini");
-    form->N38Click();
+    form->N38->trigger();
     for (const char* path : { "Base\\Words.Dat", "Config.ini" }) {
         SCOPED_TRACE(path);
         errors.clear();
@@ -147,7 +153,7 @@ TEST_F(FeedWiringTest, AFileOfTheBaseOrTheSettingsIsRefusedAsExchangeFile)
     feedDialog->Button2->click();
     feedDialog->setExchangePath("Base\\Words.Dat");
     cpuCpu();
-    form->T6Timer();
+    tickT6();
     form->TalkClick();
     EXPECT_EQ(dir.read("Base/Words.Dat"), words);
     EXPECT_EQ(dir.read("Config.ini"), config);
@@ -166,7 +172,7 @@ TEST_F(FeedWiringTest, TheBotAndAnotherProgramConverseThroughTheFile)
     for (const Round& r : rounds) {
         SCOPED_TRACE(r.phrase);
         dir.write("Txt.Dat", cp(r.phrase) + "\r\n"); // the other program writes plain text
-        form->T6Timer();
+        tickT6();
         const std::string reply = exchangeLine(); // and reads the bot's RTF
         EXPECT_EQ(reply, cp(r.reply));
         EXPECT_EQ(dir.read("Txt.Dat").rfind("{\\rtf", 0), 0u);

@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "test_support.h"
 #include "layout_conversion.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,9 @@
 #include <string>
 
 using namespace kvelar;
+using kvelar::test::cp;
 
 namespace {
-
-std::string w(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
 
 struct Case {
     const char* typed; // UTF-8
@@ -46,7 +43,7 @@ TEST(LayoutConversion, ConvertsEveryKeyOfTheTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const std::string typed = w(c.typed);
+        const std::string typed = cp(c.typed);
         const std::string got = layout::convert(typed);
         EXPECT_EQ(got.size(), typed.size());
         EXPECT_EQ(cp1251::toUtf8(got), c.expected);
@@ -90,5 +87,5 @@ TEST(LayoutConversion, SecondClickConvertsResultsAgain)
         EXPECT_EQ(once, c.first);
         EXPECT_EQ(cp1251::toUtf8(layout::convert(once)), c.second);
     }
-    EXPECT_EQ(layout::convert(w("привет")), w("привет"));
+    EXPECT_EQ(layout::convert(cp("привет")), cp("привет"));
 }

@@ -9,20 +9,16 @@
 #include <string>
 
 using namespace kvelar;
+using kvelar::test::cp;
 using speedword::Key;
 
 namespace {
-
-std::string w(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
 
 Lines dict(std::initializer_list<const char*> utf8)
 {
     Lines out;
     for (const char* e : utf8)
-        out.push_back(w(e));
+        out.push_back(cp(e));
     return out;
 }
 
@@ -39,12 +35,12 @@ TEST(SpeedWordSearch, CompletesTheLastWordFromTheFirstMatchingEntry)
     speedword::State s;
     s.completionIndex = -1;
 
-    EXPECT_EQ(shown(speedword::search(d, w("Я хочу пр"), s)), "ПРОСТО");
+    EXPECT_EQ(shown(speedword::search(d, cp("Я хочу пр"), s)), "ПРОСТО");
     EXPECT_EQ(s.completionIndex, 0);
     EXPECT_EQ(cp1251::toUtf8(s.wordPrefix), "пр");
     EXPECT_EQ(cp1251::toUtf8(s.completionText), "ОСТО");
     // F5 appends the rest in lower case; the typed part stays as typed.
-    EXPECT_EQ(cp1251::toUtf8(w("Я хочу пр") + cp1251::lower(s.completionText)), "Я хочу просто");
+    EXPECT_EQ(cp1251::toUtf8(cp("Я хочу пр") + cp1251::lower(s.completionText)), "Я хочу просто");
 }
 
 TEST(SpeedWordSearch, WordsAndSeparators)
@@ -69,7 +65,7 @@ TEST(SpeedWordSearch, WordsAndSeparators)
         SCOPED_TRACE(c.line);
         speedword::State s;
         s.completionIndex = -1;
-        EXPECT_EQ(shown(speedword::search(dict({ c.entry }), w(c.line), s)), c.expected);
+        EXPECT_EQ(shown(speedword::search(dict({ c.entry }), cp(c.line), s)), c.expected);
         EXPECT_EQ(cp1251::toUtf8(s.completionText), c.rest);
         EXPECT_EQ(s.completionIndex, std::string(c.expected) == "[NONE]" ? -1 : 0);
     }
@@ -82,8 +78,8 @@ TEST(SpeedWordSearch, EmptyLineOrTrailingSeparatorKeepsTheLastCompletionText)
         SCOPED_TRACE(line);
         speedword::State s;
         s.completionIndex = 0;
-        s.completionText = w("вет");
-        EXPECT_FALSE(speedword::search(d, w(line), s));
+        s.completionText = cp("вет");
+        EXPECT_FALSE(speedword::search(d, cp(line), s));
         EXPECT_EQ(s.completionIndex, -1);
         EXPECT_EQ(cp1251::toUtf8(s.completionText), "вет");
     }
@@ -94,17 +90,17 @@ TEST(SpeedWordSearch, ResumesAfterTheLastMatchAndRunsOut)
     const Lines d = dict({ "при", "книга", "", "приз", "пр" });
     speedword::State s;
     s.completionIndex = -1;
-    EXPECT_EQ(shown(speedword::search(d, w("при"), s)), "при");
+    EXPECT_EQ(shown(speedword::search(d, cp("при"), s)), "при");
     // Nothing was appended (empty rest), so the line is unchanged and the next search moves on.
-    EXPECT_EQ(shown(speedword::search(d, w("при"), s)), "приз");
+    EXPECT_EQ(shown(speedword::search(d, cp("при"), s)), "приз");
     EXPECT_EQ(s.completionIndex, 3);
-    s.completionText = w("stale");
-    EXPECT_FALSE(speedword::search(d, w("при"), s));
+    s.completionText = cp("stale");
+    EXPECT_FALSE(speedword::search(d, cp("при"), s));
     EXPECT_EQ(s.completionIndex, -1);
     EXPECT_EQ(s.completionText, "");
 
     speedword::State empty;
-    EXPECT_FALSE(speedword::search({}, w("при"), empty));
+    EXPECT_FALSE(speedword::search({}, cp("при"), empty));
 }
 
 // The arrow keys from a match at entry m: what panel 0 shows at once, and what the search that
@@ -137,7 +133,7 @@ TEST(SpeedWordKeys, MovesThroughTheDictionary)
         speedword::State s;
         s.completionIndex = c.from;
         EXPECT_EQ(shown(speedword::keyDown(d, true, c.key, s)), c.atOnce);
-        EXPECT_EQ(shown(speedword::search(d, w("при"), s)), c.thenFound);
+        EXPECT_EQ(shown(speedword::search(d, cp("при"), s)), c.thenFound);
         EXPECT_EQ(s.completionIndex, c.foundIndex);
     }
 }
@@ -154,14 +150,14 @@ TEST(SpeedWordKeys, DoNothingWhenOffOrEmpty)
 TEST(SpeedWordDictionary, LoadsEveryLineAsItIs)
 {
     test::TempWorkDir dir;
-    dir.write("Base/dictionary.dat", w("Привет\r\n  пробел \rпустая:\n\nпоследняя\r\n"));
+    dir.write("Base/dictionary.dat", cp("Привет\r\n  пробел \rпустая:\n\nпоследняя\r\n"));
     EXPECT_EQ(speedword::loadDictionary(), dict({ "Привет", "  пробел ", "пустая:", "", "последняя" }));
 
-    dir.write("Base/dictionary.dat", w("без конца"));
+    dir.write("Base/dictionary.dat", cp("без конца"));
     EXPECT_EQ(speedword::loadDictionary(), dict({ "без конца" }));
 
     // Only the final line ending ends no entry; an empty line before it is one.
-    dir.write("Base/dictionary.dat", w("слово\r\n\r\n"));
+    dir.write("Base/dictionary.dat", cp("слово\r\n\r\n"));
     EXPECT_EQ(speedword::loadDictionary(), dict({ "слово", "" }));
 
     // A list saved by a Linux editor in UTF-8.

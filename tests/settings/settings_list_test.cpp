@@ -12,23 +12,12 @@
 
 using kvelar::PlatformError;
 using kvelar::SettingsList;
+using kvelar::test::cp;
+using kvelar::test::messageOf;
 using kvelar::test::TempWorkDir;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// Russian text of the tests is written in UTF-8 here and compared in 1251, as the list holds it.
-std::string cp(std::string_view utf8) { return kvelar::cp1251::fromUtf8(utf8); }
-
-std::string errorOf(auto&& call)
-{
-    try {
-        call();
-    } catch (const PlatformError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 SettingsList listOf(std::string_view bytes)
 {
@@ -92,7 +81,7 @@ TEST(SettingsListLoad, MissingFileFailsAndEmptiesTheList)
 {
     TempWorkDir dir;
     SettingsList list = listOf("a=1\r\nb=2\r\n");
-    EXPECT_EQ(errorOf([&] { list.load("Config.ini"); }), "Cannot open file Config.ini");
+    EXPECT_EQ(messageOf([&] { list.load("Config.ini"); }), "Cannot open file Config.ini");
     EXPECT_TRUE(list.empty());
     // Starting from the empty list, the next save holds only the keys written since.
     list.setByKey("Sound effect", "No");
@@ -139,9 +128,9 @@ TEST(SettingsListRowValue, EmptyListReadsEmptyShortListFails)
         thirty += "k" + std::to_string(i) + "=v\r\n";
     const SettingsList list = listOf(thirty);
     EXPECT_EQ(list.rowValue(30), "v");
-    EXPECT_EQ(errorOf([&] { list.rowValue(31); }), "List index out of bounds (30)");
-    EXPECT_EQ(errorOf([&] { listOf("one\r\n").rowValue(2); }), "List index out of bounds (1)");
-    EXPECT_EQ(errorOf([&] { listOf("one\r\n").rowValue(0); }), "List index out of bounds (-1)");
+    EXPECT_EQ(messageOf([&] { list.rowValue(31); }), "List index out of bounds (30)");
+    EXPECT_EQ(messageOf([&] { listOf("one\r\n").rowValue(2); }), "List index out of bounds (1)");
+    EXPECT_EQ(messageOf([&] { listOf("one\r\n").rowValue(0); }), "List index out of bounds (-1)");
 }
 
 TEST(SettingsListSetByKey, FindsTheKeyIgnoringCaseAndRespellsIt)
@@ -214,13 +203,13 @@ TEST(SettingsListSave, FailureReportsAndLeavesTheOldFileWhole)
     dir.write("Config.ini", "Sound effect=Yes\r\n");
     dir.write("NotAFolder", "x");
     SettingsList list = listOf("Sound effect=No\r\n");
-    EXPECT_EQ(errorOf([&] { list.save("NotAFolder\\Config.ini"); }),
+    EXPECT_EQ(messageOf([&] { list.save("NotAFolder\\Config.ini"); }),
               "Cannot create file NotAFolder\\Config.ini");
     EXPECT_EQ(list.lines(), Lines{"Sound effect=No"});
 
     // A folder standing where the file should be cannot be replaced either.
     std::filesystem::create_directory(dir.path() / "Dir.ini");
-    EXPECT_EQ(errorOf([&] { list.save("Dir.ini"); }), "Cannot create file Dir.ini");
+    EXPECT_EQ(messageOf([&] { list.save("Dir.ini"); }), "Cannot create file Dir.ini");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Dir.ini"));
     EXPECT_EQ(dir.read("Config.ini"), "Sound effect=Yes\r\n");
 }
@@ -270,7 +259,7 @@ TEST(SettingsToInteger, ConvertsLikeThePlatform)
                             "2147483648", "-2147483649", "99999999999999999999", "$100000000",
                             "$FG", "- 1", "1-"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(errorOf([&] { kvelar::toInteger(bad); }),
+        EXPECT_EQ(messageOf([&] { kvelar::toInteger(bad); }),
                   std::string("'") + bad + "' is not a valid integer value");
     }
 }

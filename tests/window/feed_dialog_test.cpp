@@ -32,11 +32,6 @@ std::string configWithAdres(const std::string& adres1251)
     return text + "Adres=" + adres1251 + "\r\n";
 }
 
-std::string u8to1251(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-
 struct FeedDialogTest : ::testing::Test {
     test::TempWorkDir dir;
     SettingsStore config;
@@ -139,7 +134,7 @@ TEST_F(FeedDialogTest, LiveSettingsFollowTheControlsAndEveryEditIsReported)
     EXPECT_EQ(edits, 2);
 
     const FeedSettings s = form.feedSettings();
-    EXPECT_EQ(s.path, u8to1251("Обмен\\Фраза.txt"));
+    EXPECT_EQ(s.path, test::cp("Обмен\\Фраза.txt"));
     EXPECT_EQ(s.way, FeedWay::OnTimer);
     EXPECT_EQ(s.periodSeconds, 7);
 }
@@ -173,13 +168,13 @@ TEST_F(FeedDialogTest, ConfirmStoresThePathOnRow31AndCloses)
 {
     dir.write("Config.ini", configWithAdres("D:\\Txt.Dat"));
     config.load(kConfigFileName);
-    form.setExchangePath(u8to1251("Обмен\\Фраза.txt"));
+    form.setExchangePath(test::cp("Обмен\\Фраза.txt"));
 
     form.Button1->click();
 
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(dir.read("Config.ini"), configWithAdres(u8to1251("Обмен\\Фраза.txt")));
+    EXPECT_EQ(dir.read("Config.ini"), configWithAdres(test::cp("Обмен\\Фраза.txt")));
 }
 
 TEST_F(FeedDialogTest, ConfirmingAnUnchangedOrEmptyPathKeepsTheRowsInPlace)

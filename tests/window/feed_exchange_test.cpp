@@ -5,6 +5,7 @@
 #include "codepage.h"
 #include "dialogue.h"
 #include "exchange_feed.h"
+#include "fakes.h"
 #include "test_support.h"
 
 #include <filesystem>
@@ -14,11 +15,7 @@ namespace kvelar {
 namespace {
 
 using Action = FeedStep::Action;
-
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
+using test::cp;
 
 FeedSettings onEnter(std::string path)
 {
@@ -197,27 +194,6 @@ TEST(ExchangeFeed, FilesOfTheBaseAndTheSettingsAreNeverExchangeFiles)
 
 // The test plays the other program: it writes a phrase, the feed takes it at the next tick and the
 // turn writes the reply back as the whole file, which the other side reads as its next input.
-struct Host : DialogueHost {
-    std::vector<std::pair<Speaker, std::string>> shown;
-    void showLine(Speaker s, const std::string& text) override { shown.emplace_back(s, text); }
-    void removeLastShownLine() override { }
-    void setBusyCursor(bool) override { }
-    void clearInput() override { }
-    void setTimerEnabled(TimerId, bool) override { }
-    void setTimerInterval(TimerId, int) override { }
-};
-struct FixedClock : Clock {
-    std::string date() const override { return "17.12.2026"; }
-    std::string time() const override { return "12:00:00"; }
-};
-struct FirstRandom : RandomSource {
-    void reseed() override { }
-    int below(int) override { return 0; }
-};
-struct Silence : SoundOutput {
-    void play(std::string_view) override { }
-};
-
 TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
 {
     test::TempWorkDir dir;
@@ -226,10 +202,10 @@ TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
     for (const char* stock : { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
              "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat" })
         dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
-    Host host;
-    FixedClock clock;
-    FirstRandom random;
-    Silence sound;
+    test::RecordingHost host;
+    test::FixedClock clock;
+    test::ScriptedRandom random;
+    test::RecordingSound sound;
     Dialogue bot(host, clock, random, sound);
     ExchangeFeed feed;
 
@@ -255,7 +231,7 @@ TEST(ExchangeFeed, TwoProgramsConverseThroughTheFile)
         EXPECT_EQ(feed.LoadtxtCpuCpu.count(), 1);
         EXPECT_EQ(feed.firstLine(), cp(r.reply));
         ASSERT_GE(host.shown.size(), 2u);
-        EXPECT_EQ(host.shown.back(), std::make_pair(Speaker::Bot, cp(r.reply)));
+        EXPECT_EQ(host.shown.back(), (test::RecordingHost::Shown { Speaker::Bot, r.reply }));
     }
 }
 

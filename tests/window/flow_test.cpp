@@ -1,6 +1,7 @@
 // The dialogue's course in the window: the log block at exit, the close box, the two modes, the
 // greeting and the idle remark, the start-of-dialogue effect and the closing animation.
 
+#include "external_feed.h"
 #include "feed_dialog.h"
 #include "line_list.h"
 #include "secondary_window.h"
@@ -153,8 +154,8 @@ TEST_F(FlowTest, TheCpuCpuTurnTakesTheExchangeBuffersFirstLine)
     feedDialog.setExchangePath("Txt.Dat");
     form.Form2 = &feedDialog;
     form.Cpu31Click();
-    form.LoadtxtCpuCpu.append(cp("привет"));
-    form.LoadtxtCpuCpu.append(cp("второе"));
+    form.feed().LoadtxtCpuCpu().append(cp("привет"));
+    form.feed().LoadtxtCpuCpu().append(cp("второе"));
     type(QStringLiteral("не это"));
     form.TalkClick();
     EXPECT_EQ(form.displayLine(1), QStringLiteral("Привет."));

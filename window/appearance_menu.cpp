@@ -32,8 +32,14 @@ void applySizeAndStyle(QTextEdit* display, const QFont& font)
 
 } // namespace
 
-AppearanceMenu::AppearanceMenu(TForm1& form)
-    : form_(form)
+AppearanceMenu::AppearanceMenu(AppearanceHost host)
+    : ColorDialog1(Qt::black)
+    , ColorDialog2(Qt::black)
+    , ColorDialog3(Qt::black)
+    , FontDialog1(kInitialFace, kInitialSize)
+    , FontDialog2(kInitialFace, kInitialSize)
+    , FontDialog3(kInitialFace, kInitialSize)
+    , host_(std::move(host))
     , dialogs_(std::make_unique<StandardAppearanceDialogs>())
 {
 }
@@ -48,7 +54,7 @@ void AppearanceMenu::setDialogs(std::unique_ptr<AppearanceDialogs> dialogs)
 // Opens a colour picker preset with the colour it holds; a confirmed pick is held for its next use.
 std::optional<QColor> AppearanceMenu::pickColor(QColor& held)
 {
-    std::optional<QColor> picked = dialogs_->pickColor(&form_, held);
+    std::optional<QColor> picked = dialogs_->pickColor(host_.window, held);
     if (picked)
         held = *picked;
     return picked;
@@ -56,127 +62,127 @@ std::optional<QColor> AppearanceMenu::pickColor(QColor& held)
 
 void AppearanceMenu::N6Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog1))
-        TForm1::setBackgroundColor(&form_, *color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog1))
+        TForm1::setBackgroundColor(host_.window, *color);
 }
 
 void AppearanceMenu::N21Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog1))
-        TForm1::setBackgroundColor(form_.RE1, *color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog1))
+        TForm1::setBackgroundColor(host_.RE1, *color);
 }
 
 void AppearanceMenu::N16Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog1))
-        TForm1::setBackgroundColor(form_.Input, *color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog1))
+        TForm1::setBackgroundColor(host_.Input, *color);
 }
 
 void AppearanceMenu::N9Click()
 {
-    form_.N13->setChecked(false);
+    host_.N13->setChecked(false);
     // Three pickers, one per button, each preset with the colour now held; a cancel skips only its
     // own button.
-    for (QToolButton* button : { form_.Speak, form_.Cancel, form_.EnRus })
-        if (auto color = pickColor(form_.ColorDialog1))
+    for (QToolButton* button : { host_.Speak, host_.Cancel, host_.EnRus })
+        if (auto color = pickColor(ColorDialog1))
             TForm1::setCaptionColor(button, *color);
 }
 
 void AppearanceMenu::User1Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog2))
-        form_.RE1->setTextColor(*color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog2))
+        host_.RE1->setTextColor(*color);
 }
 
 void AppearanceMenu::Cpu1Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog3))
-        form_.RE1->setTextColor(*color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog3))
+        host_.RE1->setTextColor(*color);
 }
 
 void AppearanceMenu::Mystring2Click()
 {
-    form_.N13->setChecked(false);
-    if (auto color = pickColor(form_.ColorDialog1))
-        TForm1::setTextColor(form_.Input, *color);
+    host_.N13->setChecked(false);
+    if (auto color = pickColor(ColorDialog1))
+        TForm1::setTextColor(host_.Input, *color);
 }
 
 // The face changes only when confirmed; size and style are applied from the held font either way.
 void AppearanceMenu::speakerFont(QFont& held)
 {
-    if (auto picked = dialogs_->pickFont(&form_, held, 0)) {
+    if (auto picked = dialogs_->pickFont(host_.window, held, 0)) {
         held = *picked;
         qtui::ensureDrawableFace(held.family());
-        form_.RE1->setFontFamily(held.family());
+        host_.RE1->setFontFamily(held.family());
     }
-    applySizeAndStyle(form_.RE1, held);
+    applySizeAndStyle(host_.RE1, held);
 }
 
 void AppearanceMenu::User2Click()
 {
-    form_.N13->setChecked(false);
-    speakerFont(form_.FontDialog1);
+    host_.N13->setChecked(false);
+    speakerFont(FontDialog1);
 }
 
 void AppearanceMenu::Cpu2Click()
 {
-    form_.N13->setChecked(false);
-    speakerFont(form_.FontDialog2);
+    host_.N13->setChecked(false);
+    speakerFont(FontDialog2);
 }
 
 void AppearanceMenu::Mystring1Click()
 {
-    form_.N13->setChecked(false);
-    QFont inputFont = form_.Input->font();
-    if (auto picked = dialogs_->pickFont(&form_, form_.FontDialog3, kInputFontSize)) {
-        form_.FontDialog3 = *picked;
+    host_.N13->setChecked(false);
+    QFont inputFont = host_.Input->font();
+    if (auto picked = dialogs_->pickFont(host_.window, FontDialog3, kInputFontSize)) {
+        FontDialog3 = *picked;
         qtui::ensureDrawableFace(picked->family());
         inputFont.setFamily(picked->family());
     }
-    inputFont.setBold(form_.FontDialog3.bold());
-    inputFont.setItalic(form_.FontDialog3.italic());
-    form_.Input->setFont(inputFont);
+    inputFont.setBold(FontDialog3.bold());
+    inputFont.setItalic(FontDialog3.italic());
+    host_.Input->setFont(inputFont);
 }
 
 void AppearanceMenu::N13Click()
 {
-    form_.N13->setChecked(true);
+    host_.N13->setChecked(true);
 
     const QColor silver = qtui::colourFromValue(kInitialBackground);
-    TForm1::setBackgroundColor(&form_, silver);
-    TForm1::setBackgroundColor(form_.RE1, silver);
-    TForm1::setBackgroundColor(form_.Input, silver);
+    TForm1::setBackgroundColor(host_.window, silver);
+    TForm1::setBackgroundColor(host_.RE1, silver);
+    TForm1::setBackgroundColor(host_.Input, silver);
 
-    TForm1::setTextColor(form_.Input, Qt::black);
-    QFont inputFont = form_.Input->font(); // the face picked for the input line stays
+    TForm1::setTextColor(host_.Input, Qt::black);
+    QFont inputFont = host_.Input->font(); // the face picked for the input line stays
     inputFont.setBold(true);
     inputFont.setItalic(false);
-    form_.Input->setFont(inputFont);
+    host_.Input->setFont(inputFont);
 
-    for (QToolButton* button : { form_.Speak, form_.Cancel, form_.EnRus })
+    for (QToolButton* button : { host_.Speak, host_.Cancel, host_.EnRus })
         TForm1::setCaptionColor(button, Qt::black);
-    form_.ColorDialog1 = form_.ColorDialog2 = form_.ColorDialog3 = QColor(Qt::black);
+    ColorDialog1 = ColorDialog2 = ColorDialog3 = QColor(Qt::black);
 
     qtui::ensureDrawableFace(kInitialFace);
-    form_.FontDialog1 = QFont(kInitialFace, kInitialSize);
-    form_.FontDialog2 = QFont(kInitialFace, kInitialSize);
-    form_.FontDialog3.setFamily(kInitialFace); // its style stays
-    form_.FontDialog3.setPointSize(kInitialSize);
+    FontDialog1 = QFont(kInitialFace, kInitialSize);
+    FontDialog2 = QFont(kInitialFace, kInitialSize);
+    FontDialog3.setFamily(kInitialFace); // its style stays
+    FontDialog3.setPointSize(kInitialSize);
 
-    if (auto* feedDialog = dynamic_cast<TForm2*>(form_.Form2)) {
+    if (auto* feedDialog = dynamic_cast<TForm2*>(*host_.form2)) {
         feedDialog->setExchangePath(std::string(TForm2::kDesignedPath));
         feedDialog->SpinEdit1->setValue(1000);
     }
-    if (auto* about = dynamic_cast<TForm3*>(form_.Form3))
+    if (auto* about = dynamic_cast<TForm3*>(*host_.form3))
         about->setHeight(TForm3::kCollapsedHeight);
 
     // The feed dialog's changes above clear the mark; the restore ends with it set.
-    form_.N13->setChecked(true);
+    host_.N13->setChecked(true);
 }
 
 } // namespace kvelar

@@ -1,21 +1,43 @@
 #pragma once
 
 // The "&Настройки" menu of the main window: colours and fonts of the window and of each speaker's
-// lines, and the restore of the initial look. TForm1 owns one AppearanceMenu and forwards to it.
-// The speaker styles live in the window's pickers (ColorDialog2/3, FontDialog1/2): what the menu
-// confirms there is the style of every later line of that speaker. Nothing here touches Config.ini.
+// lines, and the restore of the initial look. It holds the pickers: the speaker styles live in
+// ColorDialog2/3 and FontDialog1/2, and what the menu confirms there is the style of every later
+// line of that speaker. It knows the main window only through AppearanceHost. Nothing here
+// touches Config.ini.
 
 #include "appearance_dialogs.h"
 
+#include <QColor>
+#include <QFont>
 #include <memory>
+
+class QAction;
+class QLineEdit;
+class QTextEdit;
+class QToolButton;
+class QWidget;
 
 namespace kvelar {
 
-class TForm1;
+class SecondaryWindow;
+
+// What the appearance menu reaches in the main window.
+struct AppearanceHost {
+    QWidget* window = nullptr; // the main window: its background, and the pickers' parent
+    QTextEdit* RE1 = nullptr; // the dialogue display
+    QLineEdit* Input = nullptr;
+    QToolButton* Speak = nullptr;
+    QToolButton* Cancel = nullptr;
+    QToolButton* EnRus = nullptr;
+    QAction* N13 = nullptr; // "Вернуть первоначальные настройки", the initial-look mark
+    SecondaryWindow* const* form2 = nullptr; // the window's Form2 slot: the feed dialog
+    SecondaryWindow* const* form3 = nullptr; // the window's Form3 slot: the About box
+};
 
 class AppearanceMenu {
 public:
-    explicit AppearanceMenu(TForm1& form);
+    explicit AppearanceMenu(AppearanceHost host);
     ~AppearanceMenu();
     AppearanceMenu(const AppearanceMenu&) = delete;
     AppearanceMenu& operator=(const AppearanceMenu&) = delete;
@@ -39,11 +61,20 @@ public:
     static constexpr int kInitialBackground = 12632256; // silver
     static constexpr int kInputFontSize = 8; // the only size offered for the input line
 
+    // The pickers, each holding what it last confirmed (the creation step presets the speakers'
+    // from Config.ini).
+    QColor ColorDialog1; // last colour picked for the window, the display, the input line, the buttons
+    QColor ColorDialog2; // user's line colour
+    QColor ColorDialog3; // bot's line colour
+    QFont FontDialog1; // user's line font
+    QFont FontDialog2; // bot's line font
+    QFont FontDialog3; // font offered for the input line
+
 private:
     std::optional<QColor> pickColor(QColor& held);
     void speakerFont(QFont& held);
 
-    TForm1& form_;
+    AppearanceHost host_;
     std::unique_ptr<AppearanceDialogs> dialogs_;
 };
 

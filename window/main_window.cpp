@@ -114,7 +114,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     feedHost.closeSecondary = [this](SecondaryWindow* window) { closeSecondary(window); };
     feedHost.runGuarded = [this](const std::function<void()>& handler) { runGuarded(handler); };
     feed_ = std::make_unique<ExternalFeed>(std::move(feedHost));
-    appearance_ = std::make_unique<AppearanceMenu>(*this);
+    appearance_ = std::make_unique<AppearanceMenu>(
+        AppearanceHost { this, RE1, Input, Speak, Cancel, EnRus, N13, &Form2, &Form3 });
 
     connectHandlers();
     FormCreate();
@@ -241,9 +242,6 @@ void TForm1::buildControls()
     setStatusBar(SB1);
 
     setBackgroundColor(this, qtui::colourFromValue(kSilver));
-
-    FontDialog1 = FontDialog2 = FontDialog3 = QFont(QStringLiteral("MS Sans Serif"), 8);
-    ColorDialog1 = ColorDialog2 = ColorDialog3 = Qt::black;
 }
 
 void TForm1::buildMenu()
@@ -388,17 +386,6 @@ void TForm1::connectHandlers()
     on(N23, &TForm1::N23Click);
     on(N3, &TForm1::N3Click);
     on(N4, &TForm1::N4Click);
-    on(N6, &TForm1::N6Click);
-    on(N21, &TForm1::N21Click);
-    on(N16, &TForm1::N16Click);
-    on(N9, &TForm1::N9Click);
-    on(User1, &TForm1::User1Click);
-    on(Cpu1, &TForm1::Cpu1Click);
-    on(Mystring2, &TForm1::Mystring2Click);
-    on(User2, &TForm1::User2Click);
-    on(Cpu2, &TForm1::Cpu2Click);
-    on(Mystring1, &TForm1::Mystring1Click);
-    plain(N13, &TForm1::N13Click);
     on(N22, &TForm1::N22Click);
     plain(N24, &TForm1::N24Click);
     plain(N40, &TForm1::N40Click);
@@ -408,6 +395,19 @@ void TForm1::connectHandlers()
 
     // The parts' own items and timers.
     onTriggered(N38, [this] { feed_->N38Click(); });
+    AppearanceMenu& menu = *appearance_;
+    onTriggered(N6, [&menu] { menu.N6Click(); });
+    onTriggered(N21, [&menu] { menu.N21Click(); });
+    onTriggered(N16, [&menu] { menu.N16Click(); });
+    onTriggered(N9, [&menu] { menu.N9Click(); });
+    onTriggered(User1, [&menu] { menu.User1Click(); });
+    onTriggered(Cpu1, [&menu] { menu.Cpu1Click(); });
+    onTriggered(Mystring2, [&menu] { menu.Mystring2Click(); });
+    onTriggered(User2, [&menu] { menu.User2Click(); });
+    onTriggered(Cpu2, [&menu] { menu.Cpu2Click(); });
+    onTriggered(Mystring1, [&menu] { menu.Mystring1Click(); });
+    onTriggered(
+        N13, [&menu] { menu.N13Click(); }, CheckMark::ByHandler);
     onTimeout(T6, [this] { feed_->T6Timer(); });
 
     connect(T1, &QTimer::timeout, this, [this] { T1Timer(); });
@@ -561,10 +561,10 @@ void TForm1::appendDisplayLine(const QString& text, LineStyle style)
     QTextCharFormat format = RE1->currentCharFormat();
     switch (style) {
     case LineStyle::User:
-        format = speakerFormat(ColorDialog2, FontDialog1);
+        format = speakerFormat(appearance_->ColorDialog2, appearance_->FontDialog1);
         break;
     case LineStyle::Bot:
-        format = speakerFormat(ColorDialog3, FontDialog2);
+        format = speakerFormat(appearance_->ColorDialog3, appearance_->FontDialog2);
         break;
     case LineStyle::Service:
         format.setForeground(qtui::colourFromValue(kServiceColour));

@@ -154,14 +154,6 @@ public:
     SoundPlayer* MP5 = nullptr; // Sound\CpuSound.wav
     SoundPlayer* MP6 = nullptr; // Sound\Close.wav
 
-    // --- Speaker styles and pickers --------------------------------------------------------------
-    QColor ColorDialog1; // last colour picked through the appearance menu
-    QColor ColorDialog2; // user's line colour
-    QColor ColorDialog3; // bot's line colour
-    QFont FontDialog1; // user's line font
-    QFont FontDialog2; // bot's line font
-    QFont FontDialog3; // font offered for the input line
-
     // --- Hidden data -------------------------------------------------------------------------------
     SettingsStore ConfigFile; // Config.ini
     LineList RE2; // working buffer of the window's own loads (start-up)
@@ -216,17 +208,6 @@ public:
     void N12Click(); // About box; opens Form3
     void CpuUser1Click();
     void Cpu31Click();
-    void N6Click();
-    void N21Click();
-    void N16Click();
-    void N9Click();
-    void User1Click();
-    void Cpu1Click();
-    void Mystring2Click();
-    void User2Click();
-    void Cpu2Click();
-    void Mystring1Click();
-    void N13Click();
     void T1Timer();
     void T2Timer();
     void T3Timer();

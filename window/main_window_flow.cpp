@@ -105,6 +105,7 @@ void TForm1::applyConfigRows()
     // In row order: the first row that fails stops the rest.
     auto row = [this](const rows::Row& r) { return ConfigFile.rowValue(r.number); };
     auto colour = [&](const rows::Row& r) { return qtui::colourFromValue(toInteger(row(r))); };
+    AppearanceMenu& pickers = *appearance_;
 
     setBackgroundColor(this, colour(rows::kColourMainBackground));
     setBackgroundColor(RE1, colour(rows::kColourOutputBackground));
@@ -112,17 +113,17 @@ void TForm1::applyConfigRows()
     setCaptionColor(Speak, colour(rows::kColourSpeakCaption));
     setCaptionColor(Cancel, colour(rows::kColourCancelCaption));
     setCaptionColor(EnRus, colour(rows::kColourEnRusCaption));
-    ColorDialog2 = colour(rows::kColourUser);
-    ColorDialog3 = colour(rows::kColourCpu);
+    pickers.ColorDialog2 = colour(rows::kColourUser);
+    pickers.ColorDialog3 = colour(rows::kColourCpu);
     setTextColor(Input, colour(rows::kColourMyString));
-    applyFaceRow(FontDialog1, row(rows::kFont1));
-    applyStyleRow(FontDialog1, row(rows::kStyle1));
-    applySizeRow(FontDialog1, toInteger(row(rows::kSize1)));
-    applyFaceRow(FontDialog2, row(rows::kFont2));
-    applyStyleRow(FontDialog2, row(rows::kStyle2));
-    applySizeRow(FontDialog2, toInteger(row(rows::kSize2)));
-    applyFaceRow(FontDialog3, row(rows::kFont3));
-    applyStyleRow(FontDialog3, row(rows::kStyle3));
+    applyFaceRow(pickers.FontDialog1, row(rows::kFont1));
+    applyStyleRow(pickers.FontDialog1, row(rows::kStyle1));
+    applySizeRow(pickers.FontDialog1, toInteger(row(rows::kSize1)));
+    applyFaceRow(pickers.FontDialog2, row(rows::kFont2));
+    applyStyleRow(pickers.FontDialog2, row(rows::kStyle2));
+    applySizeRow(pickers.FontDialog2, toInteger(row(rows::kSize2)));
+    applyFaceRow(pickers.FontDialog3, row(rows::kFont3));
+    applyStyleRow(pickers.FontDialog3, row(rows::kStyle3));
 }
 
 // --- Control poll ------------------------------------------------------------------------------------
@@ -484,50 +485,6 @@ void TForm1::N22Click()
 void TForm1::N40Click()
 {
     runGuarded([this] { aids_->N40Click(); });
-}
-void TForm1::N6Click()
-{
-    runGuarded([this] { appearance_->N6Click(); });
-}
-void TForm1::N21Click()
-{
-    runGuarded([this] { appearance_->N21Click(); });
-}
-void TForm1::N16Click()
-{
-    runGuarded([this] { appearance_->N16Click(); });
-}
-void TForm1::N9Click()
-{
-    runGuarded([this] { appearance_->N9Click(); });
-}
-void TForm1::User1Click()
-{
-    runGuarded([this] { appearance_->User1Click(); });
-}
-void TForm1::Cpu1Click()
-{
-    runGuarded([this] { appearance_->Cpu1Click(); });
-}
-void TForm1::Mystring2Click()
-{
-    runGuarded([this] { appearance_->Mystring2Click(); });
-}
-void TForm1::User2Click()
-{
-    runGuarded([this] { appearance_->User2Click(); });
-}
-void TForm1::Cpu2Click()
-{
-    runGuarded([this] { appearance_->Cpu2Click(); });
-}
-void TForm1::Mystring1Click()
-{
-    runGuarded([this] { appearance_->Mystring1Click(); });
-}
-void TForm1::N13Click()
-{
-    runGuarded([this] { appearance_->N13Click(); });
 }
 
 // --- DialogueHost ----------------------------------------------------------------------------------

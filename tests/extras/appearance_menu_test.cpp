@@ -25,13 +25,14 @@ Look lookOf(TForm1& f)
 {
     return { TForm1::backgroundColor(&f), TForm1::backgroundColor(f.RE1), TForm1::backgroundColor(f.Input),
         TForm1::textColor(f.Input), TForm1::captionColor(f.Speak), TForm1::captionColor(f.Cancel),
-        TForm1::captionColor(f.EnRus), f.ColorDialog1, f.ColorDialog2, f.ColorDialog3 };
+        TForm1::captionColor(f.EnRus), f.appearance().ColorDialog1, f.appearance().ColorDialog2,
+        f.appearance().ColorDialog3 };
 }
 
-using Handler = void (TForm1::*)();
+using Handler = void (AppearanceMenu::*)();
 
 struct AppearanceMenuTest : WindowFixture {
-    void run(Handler h) { (form.get()->*h)(); }
+    void run(Handler h) { (form->appearance().*h)(); }
 };
 
 TEST_F(AppearanceMenuTest, CancelledColourDialogsClearTheMarkAndChangeNothingElse)
@@ -41,13 +42,13 @@ TEST_F(AppearanceMenuTest, CancelledColourDialogsClearTheMarkAndChangeNothingEls
         Handler handler;
         int dialogs;
     } const cases[] = {
-        { "N6", &TForm1::N6Click, 1 },
-        { "N21", &TForm1::N21Click, 1 },
-        { "N16", &TForm1::N16Click, 1 },
-        { "N9", &TForm1::N9Click, 3 },
-        { "User1", &TForm1::User1Click, 1 },
-        { "Cpu1", &TForm1::Cpu1Click, 1 },
-        { "Mystring2", &TForm1::Mystring2Click, 1 },
+        { "N6", &AppearanceMenu::N6Click, 1 },
+        { "N21", &AppearanceMenu::N21Click, 1 },
+        { "N16", &AppearanceMenu::N16Click, 1 },
+        { "N9", &AppearanceMenu::N9Click, 3 },
+        { "User1", &AppearanceMenu::User1Click, 1 },
+        { "Cpu1", &AppearanceMenu::Cpu1Click, 1 },
+        { "Mystring2", &AppearanceMenu::Mystring2Click, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,23 +69,25 @@ TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTim
         const char* name;
         Handler handler;
         QColor (*target)(TForm1&);
-        QColor TForm1::*held;
+        QColor AppearanceMenu::*held;
     } const cases[] = {
-        { "N6", &TForm1::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); },
-            &TForm1::ColorDialog1 },
-        { "N21", &TForm1::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); },
-            &TForm1::ColorDialog1 },
-        { "N16", &TForm1::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
-            &TForm1::ColorDialog1 },
-        { "Mystring2", &TForm1::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
-            &TForm1::ColorDialog1 },
-        { "User1", &TForm1::User1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog2 },
-        { "Cpu1", &TForm1::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); }, &TForm1::ColorDialog3 },
+        { "N6", &AppearanceMenu::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); },
+            &AppearanceMenu::ColorDialog1 },
+        { "N21", &AppearanceMenu::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); },
+            &AppearanceMenu::ColorDialog1 },
+        { "N16", &AppearanceMenu::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
+            &AppearanceMenu::ColorDialog1 },
+        { "Mystring2", &AppearanceMenu::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
+            &AppearanceMenu::ColorDialog1 },
+        { "User1", &AppearanceMenu::User1Click, [](TForm1& f) { return f.RE1->textColor(); },
+            &AppearanceMenu::ColorDialog2 },
+        { "Cpu1", &AppearanceMenu::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); },
+            &AppearanceMenu::ColorDialog3 },
     };
     int shade = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QColor previous = (*form).*c.held;
+        const QColor previous = form->appearance().*c.held;
         const QColor picked(shade, 2 * shade, 3 * shade);
         shade += 10;
         dialogs->colors.push_back(picked);
@@ -93,7 +96,7 @@ TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTim
         ASSERT_EQ(dialogs->colorPresets.size(), 1u);
         EXPECT_EQ(dialogs->colorPresets[0], previous); // opens with the colour it holds
         EXPECT_EQ(c.target(*form), picked);
-        EXPECT_EQ((*form).*c.held, picked);
+        EXPECT_EQ(form->appearance().*c.held, picked);
     }
 }
 
@@ -102,7 +105,7 @@ TEST_F(AppearanceMenuTest, ButtonCaptionsWithTheSecondDialogCancelled)
     const QColor red(255, 0, 0), blue(0, 0, 255);
     const QColor cancelBefore = TForm1::captionColor(form->Cancel);
     dialogs->colors = { red, std::nullopt, blue };
-    form->N9Click();
+    form->appearance().N9Click();
     EXPECT_EQ(TForm1::captionColor(form->Speak), red);
     EXPECT_EQ(TForm1::captionColor(form->Cancel), cancelBefore);
     EXPECT_EQ(TForm1::captionColor(form->EnRus), blue);
@@ -118,11 +121,11 @@ TEST_F(AppearanceMenuTest, SpeakerStylesShowFromTheNextLineOfThatSpeakerOn)
     const QTextCharFormat first = lineFormat(u"первая"_s);
 
     dialogs->colors.push_back(QColor(0, 0, 255));
-    form->User1Click();
+    form->appearance().User1Click();
     QFont serif(u"DejaVu Serif"_s, 14);
     serif.setBold(true);
     dialogs->fonts.push_back(serif);
-    form->User2Click();
+    form->appearance().User2Click();
 
     form->appendDisplayLine(u"вторая"_s, TForm1::LineStyle::User);
     form->appendDisplayLine(u"ответ"_s, TForm1::LineStyle::Bot);
@@ -144,10 +147,10 @@ TEST_F(AppearanceMenuTest, CancelledFontDialogsStillApplyTheHeldSizeAndStyle)
 {
     QFont held(u"DejaVu Serif"_s, 12);
     held.setItalic(true);
-    form->FontDialog2 = held;
+    form->appearance().FontDialog2 = held;
     const QString faceBefore = form->RE1->fontFamily();
     dialogs->fonts.push_back(std::nullopt);
-    form->Cpu2Click();
+    form->appearance().Cpu2Click();
     EXPECT_EQ(form->RE1->fontPointSize(), 12);
     EXPECT_TRUE(form->RE1->fontItalic());
     EXPECT_EQ(form->RE1->fontFamily(), faceBefore);
@@ -155,10 +158,10 @@ TEST_F(AppearanceMenuTest, CancelledFontDialogsStillApplyTheHeldSizeAndStyle)
     EXPECT_EQ(dialogs->fontPresets.at(0).second, 0); // no size limit for the speakers' fonts
 
     // "[fsItalic]" under Style 3: the input line turns italic when its dialog is cancelled.
-    form->FontDialog3.setItalic(true);
+    form->appearance().FontDialog3.setItalic(true);
     const QString inputFace = form->Input->font().family();
     dialogs->fonts.push_back(std::nullopt);
-    form->Mystring1Click();
+    form->appearance().Mystring1Click();
     EXPECT_TRUE(form->Input->font().italic());
     EXPECT_EQ(form->Input->font().family(), inputFace);
     EXPECT_EQ(dialogs->fontPresets.at(1).second, 8); // the input line is offered size 8 alone
@@ -171,30 +174,30 @@ TEST_F(AppearanceMenuTest, InputFontTakesFaceAndStyleButKeepsItsSize)
     picked.setBold(true);
     picked.setUnderline(true);
     dialogs->fonts.push_back(picked);
-    form->Mystring1Click();
+    form->appearance().Mystring1Click();
     EXPECT_EQ(form->Input->font().family(), u"DejaVu Serif"_s);
     EXPECT_TRUE(form->Input->font().bold());
     EXPECT_FALSE(form->Input->font().underline());
     EXPECT_EQ(form->Input->font().pointSizeF(), size);
-    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
+    EXPECT_EQ(form->appearance().FontDialog3.pointSize(), 8);
 }
 
 TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 {
     const QColor pink(255, 128, 128);
     dialogs->colors = { pink, pink, pink, pink, pink, pink, pink, pink };
-    form->N6Click();
-    form->N21Click();
-    form->N16Click();
-    form->N9Click();
-    form->Mystring2Click();
-    form->User1Click();
+    form->appearance().N6Click();
+    form->appearance().N21Click();
+    form->appearance().N16Click();
+    form->appearance().N9Click();
+    form->appearance().Mystring2Click();
+    form->appearance().User1Click();
     QFont serif(u"DejaVu Serif"_s, 14);
     serif.setItalic(true);
     dialogs->fonts = { serif, serif, serif };
-    form->User2Click();
-    form->Cpu2Click();
-    form->Mystring1Click();
+    form->appearance().User2Click();
+    form->appearance().Cpu2Click();
+    form->appearance().Mystring1Click();
     form->appendDisplayLine(u"розовая"_s, TForm1::LineStyle::User);
     feedDialog->setExchangePath("elsewhere.txt");
     feedDialog->SpinEdit1->setValue(7);
@@ -203,7 +206,7 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
     const auto configTime = std::filesystem::last_write_time(dir.path() / "Config.ini");
     ASSERT_FALSE(form->N13->isChecked());
 
-    form->N13Click();
+    form->appearance().N13Click();
 
     const QColor silver(192, 192, 192), black(0, 0, 0);
     EXPECT_TRUE(form->N13->isChecked());
@@ -212,15 +215,15 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
     EXPECT_TRUE(form->Input->font().bold());
     EXPECT_FALSE(form->Input->font().italic());
     EXPECT_EQ(form->Input->font().family(), u"DejaVu Serif"_s); // the face picked for it stays
-    for (const QFont& f : { form->FontDialog1, form->FontDialog2 }) {
+    for (const QFont& f : { form->appearance().FontDialog1, form->appearance().FontDialog2 }) {
         EXPECT_EQ(f.family(), u"MS Sans Serif"_s);
         EXPECT_EQ(f.pointSize(), 8);
         EXPECT_FALSE(f.bold());
         EXPECT_FALSE(f.italic());
     }
-    EXPECT_EQ(form->FontDialog3.family(), u"MS Sans Serif"_s);
-    EXPECT_EQ(form->FontDialog3.pointSize(), 8);
-    EXPECT_TRUE(form->FontDialog3.italic()); // its style stays
+    EXPECT_EQ(form->appearance().FontDialog3.family(), u"MS Sans Serif"_s);
+    EXPECT_EQ(form->appearance().FontDialog3.pointSize(), 8);
+    EXPECT_TRUE(form->appearance().FontDialog3.italic()); // its style stays
     EXPECT_EQ(feedDialog->Edit1->text(), u"D:\\Txt.Dat"_s);
     EXPECT_EQ(feedDialog->SpinEdit1->value(), 1000);
     EXPECT_EQ(aboutBox->Height(), TForm3::kCollapsedHeight);
@@ -244,9 +247,9 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 TEST_F(AppearanceMenuTest, PickerOneIsBlackAfterARestore)
 {
     dialogs->colors = { QColor(1, 2, 3), std::nullopt };
-    form->N6Click();
-    form->N13Click();
-    form->N21Click();
+    form->appearance().N6Click();
+    form->appearance().N13Click();
+    form->appearance().N21Click();
     EXPECT_EQ(dialogs->colorPresets.back(), QColor(0, 0, 0));
 }
 

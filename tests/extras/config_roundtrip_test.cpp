@@ -2,6 +2,7 @@
 // settings program stores is the look kvelar starts with, and when both programs run at once and each
 // saves, neither save loses the other program's change.
 
+#include "appearance_menu.h"
 #include "codepage.h"
 #include "config_dialogs.h"
 #include "config_form.h"
@@ -230,16 +231,16 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     EXPECT_EQ(TForm1::captionColor(form.Cancel), cancelCaption);
     EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(Qt::black)); // untouched rows as shipped
     EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(192, 192, 192));
-    EXPECT_EQ(form.ColorDialog3, botColour);
-    EXPECT_EQ(form.FontDialog2.family(), botFace);
-    EXPECT_TRUE(form.FontDialog2.bold());
-    EXPECT_TRUE(form.FontDialog2.italic());
-    EXPECT_EQ(form.FontDialog2.pointSize(), 14);
+    EXPECT_EQ(form.appearance().ColorDialog3, botColour);
+    EXPECT_EQ(form.appearance().FontDialog2.family(), botFace);
+    EXPECT_TRUE(form.appearance().FontDialog2.bold());
+    EXPECT_TRUE(form.appearance().FontDialog2.italic());
+    EXPECT_EQ(form.appearance().FontDialog2.pointSize(), 14);
     // The user's style stays as shipped: one press of SB6 stores one speaker's aspect only.
-    EXPECT_EQ(form.ColorDialog2, QColor(0, 0, 139));
-    EXPECT_TRUE(form.FontDialog1.bold());
-    EXPECT_FALSE(form.FontDialog1.italic());
-    EXPECT_EQ(form.FontDialog1.pointSize(), 10);
+    EXPECT_EQ(form.appearance().ColorDialog2, QColor(0, 0, 139));
+    EXPECT_TRUE(form.appearance().FontDialog1.bold());
+    EXPECT_FALSE(form.appearance().FontDialog1.italic());
+    EXPECT_EQ(form.appearance().FontDialog1.pointSize(), 10);
 
     // And the bot's next line is drawn in that style.
     form.Input->setText(u"привет"_s);

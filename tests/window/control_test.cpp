@@ -1,6 +1,7 @@
 // The control poll, Enter and Ctrl+Z, the reserved-character guard, the input line's code page,
 // the secondary-window rule and the way errors reach the user.
 
+#include "appearance_menu.h"
 #include "poll_pacer.h"
 #include "secondary_window.h"
 #include "window_fixture.h"
@@ -112,11 +113,11 @@ TEST_F(ControlTest, EnterRunsATurnOnlyWhileTalkIsEnabled)
 TEST_F(ControlTest, LinesAreCentredInTheirSpeakersStyles)
 {
     TForm1& form = make();
-    form.ColorDialog2 = Qt::red;
-    form.FontDialog1.setBold(true);
-    form.ColorDialog3 = Qt::blue;
-    form.FontDialog2.setItalic(true);
-    form.FontDialog2.setPointSize(14);
+    form.appearance().ColorDialog2 = Qt::red;
+    form.appearance().FontDialog1.setBold(true);
+    form.appearance().ColorDialog3 = Qt::blue;
+    form.appearance().FontDialog2.setItalic(true);
+    form.appearance().FontDialog2.setPointSize(14);
     type(QStringLiteral("привет"));
     form.SpeakClick();
 

@@ -3,6 +3,7 @@
 // exceptions told in words, the display wrapping a long word, greyed disabled buttons and the way
 // back from full screen.
 
+#include "appearance_menu.h"
 #include "errors.h"
 #include "input_aids.h"
 #include "on_screen_keyboard.h"
@@ -174,8 +175,8 @@ TEST_F(DesktopTest, FontSizesOfTheSettingsAreKeptToWhatCanBeDrawn)
     config[20] = "Size 1=100000";
     config[24] = "Size 2=-5000";
     TForm1& form = make();
-    EXPECT_EQ(form.FontDialog1.pointSize(), 200);
-    EXPECT_EQ(form.FontDialog2.pixelSize(), 200);
+    EXPECT_EQ(form.appearance().FontDialog1.pointSize(), 200);
+    EXPECT_EQ(form.appearance().FontDialog2.pixelSize(), 200);
 }
 
 TEST_F(DesktopTest, TheShippedLookTellsTheSpeakersApartAndTheRestoreBringsTheDesignedOne)
@@ -184,21 +185,21 @@ TEST_F(DesktopTest, TheShippedLookTellsTheSpeakersApartAndTheRestoreBringsTheDes
     dir.write("Config.ini", std::string(std::istreambuf_iterator<char>(shipped), {}));
     TForm1& form = make(false);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_NE(form.ColorDialog2, form.ColorDialog3);
-    EXPECT_NE(form.ColorDialog2, Qt::black);
-    EXPECT_NE(form.ColorDialog3, Qt::black);
-    EXPECT_TRUE(form.FontDialog1.bold() != form.FontDialog2.bold()
-        || form.FontDialog1.family() != form.FontDialog2.family());
-    for (const QFont& font : { form.FontDialog1, form.FontDialog2 }) {
+    EXPECT_NE(form.appearance().ColorDialog2, form.appearance().ColorDialog3);
+    EXPECT_NE(form.appearance().ColorDialog2, Qt::black);
+    EXPECT_NE(form.appearance().ColorDialog3, Qt::black);
+    EXPECT_TRUE(form.appearance().FontDialog1.bold() != form.appearance().FontDialog2.bold()
+        || form.appearance().FontDialog1.family() != form.appearance().FontDialog2.family());
+    for (const QFont& font : { form.appearance().FontDialog1, form.appearance().FontDialog2 }) {
         EXPECT_GE(font.pointSize(), 9);
         EXPECT_LE(font.pointSize(), 12); // the display is 581 x 304 pixels
     }
-    form.N13Click();
-    EXPECT_EQ(form.ColorDialog2, QColor(Qt::black));
-    EXPECT_EQ(form.ColorDialog3, QColor(Qt::black));
-    EXPECT_EQ(form.FontDialog1.pointSize(), 8);
-    EXPECT_FALSE(form.FontDialog1.bold());
-    EXPECT_EQ(form.FontDialog2.pointSize(), 8);
+    form.appearance().N13Click();
+    EXPECT_EQ(form.appearance().ColorDialog2, QColor(Qt::black));
+    EXPECT_EQ(form.appearance().ColorDialog3, QColor(Qt::black));
+    EXPECT_EQ(form.appearance().FontDialog1.pointSize(), 8);
+    EXPECT_FALSE(form.appearance().FontDialog1.bold());
+    EXPECT_EQ(form.appearance().FontDialog2.pointSize(), 8);
 }
 
 } // namespace

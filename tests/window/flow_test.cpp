@@ -1,6 +1,7 @@
 // The dialogue's course in the window: the log block at exit, the close box, the two modes, the
 // greeting and the idle remark, the start-of-dialogue effect and the closing animation.
 
+#include "appearance_menu.h"
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "line_list.h"
@@ -137,8 +138,8 @@ TEST_F(FlowTest, ModeSwitchLeavesTealServiceLinesInTheDisplayOnly)
     EXPECT_EQ(form.displayLineCount(), 4);
 
     // A service line keeps the face, size and style the display's text already has.
-    form.FontDialog2.setItalic(true);
-    form.FontDialog2.setPointSize(15);
+    form.appearance().FontDialog2.setItalic(true);
+    form.appearance().FontDialog2.setPointSize(15);
     form.appendDisplayLine(QStringLiteral("бот"), TForm1::LineStyle::Bot);
     form.Cpu31Click();
     const QTextCharFormat service = form.RE1->document()->lastBlock().begin().fragment().charFormat();

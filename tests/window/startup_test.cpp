@@ -1,6 +1,7 @@
 // The main window as created: controls, menu, timers, the rows of Config.ini applied by the
 // creation step, and the order of the start-up steps.
 
+#include "appearance_menu.h"
 #include "window_fixture.h"
 
 #include <QFontInfo>
@@ -201,17 +202,17 @@ TEST_F(StartupTest, CreationStepAppliesTheRowsInOrder)
     EXPECT_EQ(TForm1::backgroundColor(&form), QColor(255, 0, 0));
     EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(0, 255, 0));
     EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(0, 0, 255));
-    EXPECT_EQ(form.ColorDialog2, QColor(128, 0, 0));
-    EXPECT_EQ(form.ColorDialog3, QColor(0, 128, 0));
+    EXPECT_EQ(form.appearance().ColorDialog2, QColor(128, 0, 0));
+    EXPECT_EQ(form.appearance().ColorDialog3, QColor(0, 128, 0));
     EXPECT_EQ(TForm1::textColor(form.Input), QColor(0, 0, 128));
-    EXPECT_EQ(form.FontDialog1.family(), QStringLiteral("Wingdings Imaginary"));
-    EXPECT_TRUE(form.FontDialog1.bold());
-    EXPECT_FALSE(form.FontDialog1.italic());
-    EXPECT_EQ(form.FontDialog1.pointSize(), 12);
-    EXPECT_TRUE(form.FontDialog2.bold());
-    EXPECT_TRUE(form.FontDialog2.italic());
-    EXPECT_EQ(form.FontDialog3.family(), QStringLiteral("Courier New"));
-    EXPECT_TRUE(form.FontDialog3.italic());
+    EXPECT_EQ(form.appearance().FontDialog1.family(), QStringLiteral("Wingdings Imaginary"));
+    EXPECT_TRUE(form.appearance().FontDialog1.bold());
+    EXPECT_FALSE(form.appearance().FontDialog1.italic());
+    EXPECT_EQ(form.appearance().FontDialog1.pointSize(), 12);
+    EXPECT_TRUE(form.appearance().FontDialog2.bold());
+    EXPECT_TRUE(form.appearance().FontDialog2.italic());
+    EXPECT_EQ(form.appearance().FontDialog3.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(form.appearance().FontDialog3.italic());
     // The input line keeps its designed face and style.
     EXPECT_EQ(form.Input->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_FALSE(form.Input->font().italic());
@@ -227,10 +228,10 @@ TEST_F(StartupTest, AFailingRowStopsTheCreationStepThere)
     TForm1& form = make();
 
     ASSERT_EQ(errors, QStringList { QStringLiteral("'abc' is not a valid integer value") });
-    EXPECT_EQ(form.ColorDialog2, QColor(255, 0, 0)); // row 15 applied
-    EXPECT_EQ(form.ColorDialog3, QColor(0, 0, 0)); // row 16 failed: designed black
+    EXPECT_EQ(form.appearance().ColorDialog2, QColor(255, 0, 0)); // row 15 applied
+    EXPECT_EQ(form.appearance().ColorDialog3, QColor(0, 0, 0)); // row 16 failed: designed black
     EXPECT_EQ(TForm1::textColor(form.Input), QColor(0, 0, 0)); // row 17 never read
-    EXPECT_FALSE(form.FontDialog1.bold()); // row 20 never read
+    EXPECT_FALSE(form.appearance().FontDialog1.bold()); // row 20 never read
     EXPECT_FALSE(form.applicationMessageInstalled()); // step 5 skipped
 }
 

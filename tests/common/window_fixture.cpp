@@ -13,11 +13,6 @@
 
 namespace kvelar::test {
 
-QString qs(const std::string& cp1251Text)
-{
-    return QString::fromStdString(cp1251::toUtf8(cp1251Text));
-}
-
 std::optional<QColor> ScriptedAppearanceDialogs::pickColor(QWidget*, const QColor& initial)
 {
     colorPresets.push_back(initial);

@@ -28,9 +28,6 @@
 
 namespace kvelar::test {
 
-// Windows-1251 text to a QString.
-QString qs(const std::string& cp1251Text);
-
 // The window's thirteen timers, T1 to T13.
 std::vector<QTimer*> allTimers(const TForm1& form);
 // The char format of the first line shown on the display with this text.

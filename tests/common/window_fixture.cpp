@@ -2,6 +2,7 @@
 
 #include "appearance_menu.h"
 #include "codepage.h"
+#include "font_picker.h"
 #include "sound_player.h"
 
 #include <QLineEdit>
@@ -34,7 +35,7 @@ std::optional<QFont> ScriptedAppearanceDialogs::pickFont(QWidget*, const QFont& 
     }
     auto answer = fonts.front();
     fonts.pop_front();
-    return answer ? std::optional<QFont>(plainFont(*answer, fixedPointSize)) : std::nullopt;
+    return answer ? std::optional<QFont>(qtui::plainFont(*answer, fixedPointSize)) : std::nullopt;
 }
 
 WindowFixture::WindowFixture()

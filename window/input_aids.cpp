@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "on_screen_keyboard.h"
 #include "speed_word.h"
+#include "text_1251.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -21,18 +22,6 @@
 namespace kvelar {
 
 namespace {
-
-// The input line holds only what Windows-1251 can hold (its validator refuses the rest), so these
-// conversions are exact.
-std::string to1251(const QString& text)
-{
-    return cp1251::fromUtf8(text.toStdString());
-}
-
-QString from1251(const std::string& text)
-{
-    return QString::fromStdString(cp1251::toUtf8(text));
-}
 
 // Copies of the window's completion variables for the logic, and back.
 speedword::State stateOf(const TForm1& form)
@@ -109,7 +98,7 @@ void InputAids::EnRusClick()
     for (QChar& c : converted) {
         if (c.unicode() < 0x80) {
             const char result = layout::convert(static_cast<char>(c.unicode()));
-            c = from1251(std::string(1, result)).at(0);
+            c = qtui::fromCp1251(std::string(1, result)).at(0);
         }
     }
     // One assignment, and none at all when nothing changed: no change reaction then.
@@ -141,15 +130,15 @@ void InputAids::T11Timer()
     form_.T11->stop();
     speedword::State state = stateOf(form_);
     const std::optional<std::string> found
-        = speedword::search(form_.SpeedWord, to1251(form_.Input->text()), state);
+        = speedword::search(form_.SpeedWord, qtui::toCp1251(form_.Input->text()), state);
     store(form_, std::move(state));
-    form_.SB1->setPanelText(0, found ? from1251(*found) : completion::noneText());
+    form_.SB1->setPanelText(0, found ? qtui::fromCp1251(*found) : completion::noneText());
 }
 
 void InputAids::N23Click()
 {
     // The typed part of the word stays as typed; the rest comes in lower case.
-    form_.Input->setText(form_.Input->text() + from1251(cp1251::lower(form_.CompletionText)));
+    form_.Input->setText(form_.Input->text() + qtui::fromCp1251(cp1251::lower(form_.CompletionText)));
     TForm1::arm(form_.T11);
 }
 
@@ -184,7 +173,7 @@ void InputAids::ApplicationMessage(QObject*, QEvent* event)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     store(form_, std::move(state));
-    form_.SB1->setPanelText(0, from1251(*shown));
+    form_.SB1->setPanelText(0, qtui::fromCp1251(*shown));
     TForm1::arm(form_.T11);
     QGuiApplication::restoreOverrideCursor();
 }
@@ -211,7 +200,7 @@ void InputAids::N22Click()
     // The keyboard's F5 offers what was on offer at this moment, not what panel 0 shows later.
     // Doubled, an ampersand of the entry is shown as itself and makes no Alt shortcut of the
     // default button; the keyboard reads it back single.
-    QString snapshot = from1251(form_.CompletionText);
+    QString snapshot = qtui::fromCp1251(form_.CompletionText);
     snapshot.replace(QLatin1Char('&'), QStringLiteral("&&"));
     form_.Talk->setText(snapshot);
     form_.openSecondary(form_.Form4);

@@ -97,15 +97,19 @@ std::string ChatSession::describe(const std::exception& e)
     return cp1251::fromUtf8("внутренняя ошибка: ") + e.what();
 }
 
-template <typename F> bool ChatSession::guarded(F&& step)
+template <typename F> bool ChatSession::guarded(F&& step, const char* repeatKey)
 {
     try {
         step();
+        if (repeatKey)
+            repeats_.succeeded(repeatKey);
         return true;
     } catch (const std::exception& e) {
         // A file error as the window would show it; anything else in words too, and the dialogue
         // goes on (its transcript is kept for the log).
-        report(describe(e));
+        const std::string message = describe(e);
+        if (!repeatKey || repeats_.firstTime(repeatKey, message))
+            report(message);
         return false;
     }
 }
@@ -165,21 +169,14 @@ void ChatSession::runDueTimers(TimerSchedule::Time now)
     while (const auto due = timers_.takeDue(now)) {
         switch (*due) {
         case ChatTimer::T2:
-            // A missing Pause.Dat keeps the remark due every second: report it once, not each time.
-            try {
-                dialogue_.idleTick();
-                idleFailing_ = false;
-            } catch (const std::exception& e) {
-                if (!idleFailing_)
-                    report(describe(e));
-                idleFailing_ = true;
-            }
+            // A missing Pause.Dat keeps the remark due every second: it is reported once.
+            guarded([&] { dialogue_.idleTick(); }, "T2");
             break;
         case ChatTimer::T9:
-            guarded([&] { dialogue_.T9Timer(); });
+            guarded([&] { dialogue_.T9Timer(); }, "T9");
             break;
         case ChatTimer::T13:
-            guarded([&] { dialogue_.T13Timer(); });
+            guarded([&] { dialogue_.T13Timer(); }, "T13");
             break;
         }
     }

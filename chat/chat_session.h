@@ -6,6 +6,7 @@
 // line by line.
 
 #include "dialogue.h"
+#include "errors.h"
 #include "platform.h"
 #include "timer_schedule.h"
 
@@ -59,9 +60,9 @@ private:
     void setTimerInterval(TimerId timer, int milliseconds) override;
     void notice(const std::string& text) override { report(text); }
 
-    // Runs one handler; a PlatformError is reported (once per failing timer step in a row).
-    // Runs one step; any exception is reported in words and the dialogue goes on.
-    template <typename F> bool guarded(F&& step);
+    // Runs one step; any exception is reported in words and the dialogue goes on. A timer step
+    // (named by its repeat key) that keeps failing the same way is reported once.
+    template <typename F> bool guarded(F&& step, const char* repeatKey = nullptr);
     static std::string describe(const std::exception& e);
     void report(const std::string& cp1251Message);
 
@@ -71,7 +72,7 @@ private:
     TimerSchedule timers_;
     TimerSchedule::Time now_ {};
     bool exitArmed_ = false; // T4: the reply came from a line with the exit mark
-    bool idleFailing_ = false;
+    RepeatedErrors repeats_;
 };
 
 // Reads lines from fd until end of input or a quit command, showing timer lines as they fall due,

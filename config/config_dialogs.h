@@ -30,12 +30,7 @@ public:
     virtual void showNotice(QWidget* parent, const QString& text) { showError(parent, text); }
 };
 
-// The face to store for a font picked in a dialog that opened with initial and first showed the face
-// shown: a face left as shown is the stored one (a face this system lacks is shown as its
-// substitute, which must not replace the stored name).
-QFont keepStoredFace(const QFont& initial, const QString& shown, const QFont& picked);
-
-// The real dialogs: QColorDialog, a QFontDialog without its effects group, and a critical QMessageBox
+// The real dialogs: QColorDialog, the program's font dialog (qtui::FontPicker), and a critical QMessageBox
 // titled with the application's name.
 class StandardConfigDialogs final : public ConfigDialogs {
 public:

@@ -1,12 +1,13 @@
 #include "config_form.h"
 
-#include "codepage.h"
+#include "colour_value.h"
 #include "config_rows.h"
 #include "config_values.h"
 #include "errors.h"
 #include "files.h"
 #include "legacy_fonts.h"
 #include "shipped_config.h"
+#include "text_1251.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,15 +36,6 @@ namespace {
 
 constexpr int kClientWidth = 593;
 constexpr int kClientHeight = 154;
-
-QString fromCp1251(std::string_view text)
-{
-    return QString::fromStdString(cp1251::toUtf8(text));
-}
-std::string toCp1251(const QString& text)
-{
-    return cp1251::fromUtf8(text.toStdString());
-}
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption, QRect place)
 {
@@ -92,23 +84,18 @@ std::string styleText(const QFont& font)
     return std::string(config_values::styleText(font.bold(), font.style() != QFont::StyleNormal));
 }
 
-int colourValue(const QColor& colour)
-{
-    const QColor rgb = colour.toRgb();
-    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
-}
-
 TForm1::TForm1(std::shared_ptr<ConfigDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , dialogs_(dialogs ? std::move(dialogs) : std::make_shared<StandardConfigDialogs>())
     , CD(Qt::black)
-    , FD(legacyFont(u"MS Sans Serif"_s, 8))
+    , FD(qtui::legacyFont(u"MS Sans Serif"_s, 8))
 {
+    errors_.show = [this](const QString& message) { dialogs_->showError(this, message); };
     setObjectName(u"Form1"_s);
     setWindowTitle(u"-=КВЕЛАР=-   Конфигурация программы   [v1.00]"_s);
-    setFont(legacyFont(u"MS Sans Serif"_s, 8));
+    setFont(qtui::legacyFont(u"MS Sans Serif"_s, 8));
     buildControls();
 
     // The window's size is its client area plus the menu bar, and the user cannot change it.
@@ -205,13 +192,7 @@ void TForm1::buildControls()
 
 void TForm1::guarded(const std::function<void()>& step)
 {
-    try {
-        step();
-    } catch (const PlatformError& e) {
-        dialogs_->showError(this, fromCp1251(e.what()));
-    } catch (const std::exception& e) {
-        dialogs_->showError(this, QString::fromLocal8Bit(e.what()));
-    }
+    errors_.guard(step);
 }
 
 void TForm1::store(std::string_view key, std::string_view value)
@@ -282,7 +263,7 @@ void TForm1::pickColourFor(std::string_view key)
     if (!picked)
         return;
     CD = *picked;
-    store(key, std::to_string(colourValue(CD)));
+    store(key, std::to_string(qtui::colourValue(CD)));
     save();
 }
 
@@ -298,7 +279,7 @@ void TForm1::pickColourByCombo(
     const QString text = combo->currentText();
     for (const auto& [item, key] : keys) {
         if (text == QString::fromUtf8(item)) {
-            store(key, std::to_string(colourValue(CD)));
+            store(key, std::to_string(qtui::colourValue(CD)));
             break;
         }
     }
@@ -369,7 +350,7 @@ void TForm1::SB6Click()
                 continue;
             std::string value;
             if (aspect == u"Font"_s)
-                value = toCp1251(FD.family());
+                value = qtui::toCp1251(FD.family());
             else if (aspect == u"Style"_s)
                 value = styleText(FD);
             else

@@ -4,12 +4,12 @@
 // the settings in Config.ini. Every change is stored by key at once and the file saved.
 
 #include "config_dialogs.h"
+#include "error_reporter.h"
 #include "settings_store.h"
 
 #include <QColor>
 #include <QFont>
 #include <QMainWindow>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -63,11 +63,13 @@ private:
     void storeSwitch(QCheckBox* box, std::string_view key);
     void readSwitch(const SettingsList& loaded, int row, QCheckBox* box, std::string_view key);
     void pickColourFor(std::string_view key);
-    void pickColourByCombo(QComboBox* combo, const std::array<std::pair<const char*, std::string_view>, 3>& keys);
+    void pickColourByCombo(
+        QComboBox* combo, const std::array<std::pair<const char*, std::string_view>, 3>& keys);
     void store(std::string_view key, std::string_view value);
     void save();
 
     std::shared_ptr<ConfigDialogs> dialogs_;
+    qtui::ErrorReporter errors_ { QStringLiteral("kvelar-config") };
     SettingsStore Config;
     QColor CD;
     QFont FD;
@@ -94,8 +96,5 @@ private:
 // The style text of a font's style set: "[]", "[fsBold]", "[fsItalic]" or "[fsBold,fsItalic]";
 // empty for a set with any other member (underline, strike-out), which is not stored.
 std::string styleText(const QFont& font);
-
-// The colour value of the settings: red + 256 * green + 65536 * blue.
-int colourValue(const QColor& colour);
 
 } // namespace kvelar::config

@@ -52,4 +52,23 @@ PlatformError PlatformError::listIndex(long index)
     return PlatformError(message("List index out of bounds (", std::to_string(index), ")"));
 }
 
+bool RepeatedErrors::firstTime(std::string_view step, std::string_view message)
+{
+    auto it = last_.find(step);
+    if (it == last_.end()) {
+        last_.emplace(std::string(step), std::string(message));
+        return true;
+    }
+    if (it->second == message)
+        return false;
+    it->second = message;
+    return true;
+}
+
+void RepeatedErrors::succeeded(std::string_view step)
+{
+    if (auto it = last_.find(step); it != last_.end())
+        last_.erase(it);
+}
+
 } // namespace kvelar

@@ -23,15 +23,11 @@ public:
     virtual std::optional<QFont> pickFont(QWidget* parent, const QFont& initial, int fixedPointSize) = 0;
 };
 
-// The platform's dialogs.
+// The standard colour picker and the program's font dialog (qtui::FontPicker).
 class StandardAppearanceDialogs : public AppearanceDialogs {
 public:
     std::optional<QColor> pickColor(QWidget* parent, const QColor& initial) override;
     std::optional<QFont> pickFont(QWidget* parent, const QFont& initial, int fixedPointSize) override;
 };
-
-// What a font picker hands back: face, size and one of regular, bold, italic, bold italic; no
-// underline, strike-out or other effects survive, whatever the platform's dialog offered.
-QFont plainFont(const QFont& picked, int fixedPointSize = 0);
 
 } // namespace kvelar

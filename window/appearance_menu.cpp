@@ -2,7 +2,9 @@
 
 #include "about_box.h"
 #include "codepage.h"
+#include "colour_value.h"
 #include "feed_dialog.h"
+#include "legacy_fonts.h"
 #include "main_window.h"
 
 #include <QAction>
@@ -115,7 +117,7 @@ void AppearanceMenu::speakerFont(QFont& held)
 {
     if (auto picked = dialogs_->pickFont(host_.window, held, 0)) {
         held = *picked;
-        TForm1::ensureDrawableFace(held.family());
+        qtui::ensureDrawableFace(held.family());
         host_.RE1->setFontFamily(held.family());
     }
     applySizeAndStyle(host_.RE1, held);
@@ -139,7 +141,7 @@ void AppearanceMenu::Mystring1Click()
     QFont inputFont = host_.Input->font();
     if (auto picked = dialogs_->pickFont(host_.window, FontDialog3, kInputFontSize)) {
         FontDialog3 = *picked;
-        TForm1::ensureDrawableFace(picked->family());
+        qtui::ensureDrawableFace(picked->family());
         inputFont.setFamily(picked->family());
     }
     inputFont.setBold(FontDialog3.bold());
@@ -151,7 +153,7 @@ void AppearanceMenu::N13Click()
 {
     host_.N13->setChecked(true);
 
-    const QColor silver = TForm1::colorFromValue(kInitialBackground);
+    const QColor silver = qtui::colourFromValue(kInitialBackground);
     TForm1::setBackgroundColor(host_.window, silver);
     TForm1::setBackgroundColor(host_.RE1, silver);
     TForm1::setBackgroundColor(host_.Input, silver);
@@ -166,7 +168,7 @@ void AppearanceMenu::N13Click()
         TForm1::setCaptionColor(button, Qt::black);
     ColorDialog1 = ColorDialog2 = ColorDialog3 = QColor(Qt::black);
 
-    TForm1::ensureDrawableFace(kInitialFace);
+    qtui::ensureDrawableFace(kInitialFace);
     FontDialog1 = QFont(kInitialFace, kInitialSize);
     FontDialog2 = QFont(kInitialFace, kInitialSize);
     FontDialog3.setFamily(kInitialFace); // its style stays

@@ -2,8 +2,8 @@
 
 #include "config_rows.h"
 #include "feed_dialog.h"
+#include "secondary_window.h"
 #include "settings_store.h"
-#include "ui/secondary_window.h"
 #include "window_timers.h"
 
 #include <QAbstractButton>

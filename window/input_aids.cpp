@@ -5,9 +5,10 @@
 #include "full_screen.h"
 #include "layout_conversion.h"
 #include "on_screen_keyboard.h"
+#include "secondary_window.h"
 #include "sound_player.h"
 #include "status_panels.h"
-#include "ui/secondary_window.h"
+#include "text_1251.h"
 #include "window_timers.h"
 
 #include <QAction>
@@ -21,22 +22,6 @@
 #include <QToolButton>
 
 namespace kvelar {
-
-namespace {
-
-// The input line holds only what Windows-1251 can hold (its validator refuses the rest), so these
-// conversions are exact.
-std::string to1251(const QString& text)
-{
-    return cp1251::fromUtf8(text.toStdString());
-}
-
-QString from1251(const std::string& text)
-{
-    return QString::fromStdString(cp1251::toUtf8(text));
-}
-
-} // namespace
 
 // Follows the window's client area while a maximise that N40 asked for is under way: the window
 // system may report the new size only after the request returns.
@@ -96,7 +81,7 @@ void InputAids::EnRusClick()
     for (QChar& c : converted) {
         if (c.unicode() < 0x80) {
             const char result = layout::convert(static_cast<char>(c.unicode()));
-            c = from1251(std::string(1, result)).at(0);
+            c = qtui::fromCp1251(std::string(1, result)).at(0);
         }
     }
     // One assignment, and none at all when nothing changed: no change reaction then.
@@ -127,14 +112,14 @@ void InputAids::T11Timer()
 {
     host_.T11->stop();
     const std::optional<std::string> found
-        = speedword::search(SpeedWord, to1251(host_.Input->text()), completion);
-    host_.SB1->setPanelText(0, found ? from1251(*found) : completion::noneText());
+        = speedword::search(SpeedWord, qtui::toCp1251(host_.Input->text()), completion);
+    host_.SB1->setPanelText(0, found ? qtui::fromCp1251(*found) : completion::noneText());
 }
 
 void InputAids::N23Click()
 {
     // The typed part of the word stays as typed; the rest comes in lower case.
-    host_.Input->setText(host_.Input->text() + from1251(cp1251::lower(completion.completionText)));
+    host_.Input->setText(host_.Input->text() + qtui::fromCp1251(cp1251::lower(completion.completionText)));
     window_timers::arm(host_.T11);
 }
 
@@ -169,7 +154,7 @@ void InputAids::ApplicationMessage(QObject*, QEvent* event)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     completion = std::move(state);
-    host_.SB1->setPanelText(0, from1251(*shown));
+    host_.SB1->setPanelText(0, qtui::fromCp1251(*shown));
     window_timers::arm(host_.T11);
     QGuiApplication::restoreOverrideCursor();
 }
@@ -196,7 +181,7 @@ void InputAids::N22Click()
     // The keyboard's F5 offers what was on offer at this moment, not what panel 0 shows later.
     // Doubled, an ampersand of the entry is shown as itself and makes no Alt shortcut of the
     // default button; the keyboard reads it back single.
-    QString snapshot = from1251(completion.completionText);
+    QString snapshot = qtui::fromCp1251(completion.completionText);
     snapshot.replace(QLatin1Char('&'), QStringLiteral("&&"));
     host_.Talk->setText(snapshot);
     host_.openSecondary(*host_.form4);

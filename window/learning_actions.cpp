@@ -1,9 +1,9 @@
 #include "learning_actions.h"
 
 #include "base_backup.h"
-#include "codepage.h"
 #include "learning_journal.h"
 #include "main_window.h"
+#include "text_1251.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,18 +18,13 @@ namespace kvelar {
 
 namespace {
 
-QString fromCp(const std::string& s)
-{
-    return QString::fromStdString(cp1251::toUtf8(s));
-}
-
 const QKeySequence kForgetKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 
 QString described(const journal::Entry& e)
 {
-    QString text = fromCp(journal::provenance(e));
+    QString text = qtui::fromCp1251(journal::provenance(e));
     for (const auto& item : journal::describe(e))
-        text += QStringLiteral("\n  • ") + fromCp(item);
+        text += QStringLiteral("\n  • ") + qtui::fromCp1251(item);
     return text;
 }
 
@@ -109,7 +104,7 @@ void LearningActions::ForgetLearnedClick()
         break;
     case journal::ForgetResult::Status::Damaged:
     case journal::ForgetResult::Status::Disagrees:
-        form_.reportError(QStringLiteral("Не забыто: ") + fromCp(result.problem));
+        form_.reportError(QStringLiteral("Не забыто: ") + qtui::fromCp1251(result.problem));
         break;
     }
 }
@@ -138,7 +133,7 @@ void LearningActions::offerRestore()
 // DialogueHost: a notice that stops nothing is shown like an error, once (the engine asks once).
 void TForm1::notice(const std::string& text)
 {
-    reportError(fromCp(text));
+    reportError(qtui::fromCp1251(text));
 }
 
 } // namespace kvelar

@@ -2,15 +2,17 @@
 
 #include "appearance_menu.h"
 #include "application_message_filter.h"
-#include "codepage.h"
+#include "colour_value.h"
 #include "cp1251_validator.h"
 #include "errors.h"
 #include "external_feed.h"
 #include "input_aids.h"
 #include "learning_actions.h"
+#include "legacy_fonts.h"
 #include "poll_pacer.h"
+#include "secondary_window.h"
 #include "system_services.h"
-#include "ui/secondary_window.h"
+#include "text_1251.h"
 #include "window_sounds.h"
 
 #include <QApplication>
@@ -46,11 +48,6 @@ constexpr int kHintDuration = 24 * 60 * 60 * 1000;
 constexpr int kSlowTick = 200;
 constexpr int kQuietBeforeSlow = 1000;
 
-QString fromCp(const std::string& s)
-{
-    return QString::fromStdString(cp1251::toUtf8(s));
-}
-
 QToolButton* flatButton(
     QWidget* parent, const char* name, const QString& caption, const QRect& geometry, const QString& hint)
 {
@@ -76,6 +73,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     , services_(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
+    setUpErrorReporter();
     if (!services_.clock) {
         ownClock_ = std::make_unique<SystemClock>();
         services_.clock = ownClock_.get();
@@ -168,7 +166,7 @@ void TForm1::buildControls()
     setWindowTitle(QStringLiteral("-=КВЕЛАР=-   Разработчик: команда КВЕЛАР.   [v2.526]"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    ensureDrawableFace(QStringLiteral("MS Sans Serif"));
+    qtui::ensureDrawableFace(QStringLiteral("MS Sans Serif"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     auto* surface = new QWidget(this);
@@ -215,7 +213,7 @@ void TForm1::buildControls()
             palette.color(QPalette::Active, QPalette::HighlightedText));
         RE1->setPalette(palette);
     }
-    setBackgroundColor(RE1, colorFromValue(kSilver));
+    setBackgroundColor(RE1, qtui::colourFromValue(kSilver));
     {
         // The alignment's option carries a wrap mode too: both are set together.
         QTextOption option(Qt::AlignHCenter);
@@ -231,7 +229,7 @@ void TForm1::buildControls()
     Input->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     Input->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
     Input->setToolTipDuration(kHintDuration);
-    setBackgroundColor(Input, colorFromValue(kSilver));
+    setBackgroundColor(Input, qtui::colourFromValue(kSilver));
     setTextColor(Input, Qt::black);
     Input->installEventFilter(this);
 
@@ -259,7 +257,7 @@ void TForm1::buildControls()
     SB1->setPanelText(2, QStringLiteral("Режим Cpu\\User"));
     setStatusBar(SB1);
 
-    setBackgroundColor(this, colorFromValue(kSilver));
+    setBackgroundColor(this, qtui::colourFromValue(kSilver));
 }
 
 void TForm1::buildMenu()
@@ -523,85 +521,42 @@ void TForm1::closeSecondary(SecondaryWindow* window)
 
 QString TForm1::describeError(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PlatformError& e) {
-        // The program's own messages, in 1251.
-        return fromCp(e.what());
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Недостаточно памяти: действие прервано, программа работает дальше.");
-    } catch (const std::exception& e) {
-        return QStringLiteral(
-            "Внутренняя ошибка программы (%1): действие прервано, программа работает дальше.")
-            .arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        return QStringLiteral("Неизвестная ошибка: действие прервано, программа работает дальше.");
-    }
+    return qtui::describeError(error);
 }
 
 bool TForm1::runGuarded(const std::function<void()>& step, const char* repeatKey)
 {
-    QString message;
-    try {
-        step();
-        if (repeatKey)
-            lastRepeatedError_.erase(repeatKey);
-        return true;
-    } catch (...) {
-        message = describeError(std::current_exception());
-    }
-    // A step that stopped half-way must not leave the hourglass behind.
-    setBusy(false);
-    if (repeatKey) {
-        QString& last = lastRepeatedError_[repeatKey];
-        if (last == message)
-            return false;
-        last = message;
-    }
-    reportError(message);
-    return false;
+    return errors_.guard(step, repeatKey);
 }
 
 void TForm1::reportError(const QString& message)
 {
-    if (services_.showError) {
-        services_.showError(message);
-        return;
-    }
-    // Before the window is on screen a box would stand alone in a corner of the desktop: what fails
-    // during the creation step is shown once the window is up, over it.
-    if (!shownOnce_) {
-        pendingErrors_ << message;
-        return;
-    }
-    // One box at a time: what fails while a box is open (its nested event loop runs the timers)
-    // goes to standard error instead of piling up boxes.
-    if (reporting_ || QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        std::fprintf(stderr, "kvelar: %s\n", message.toLocal8Bit().constData());
-        return;
-    }
-    reporting_ = true;
-    std::unique_ptr<QMessageBox> box = errorBox(message);
-    box->exec();
-    reporting_ = false;
+    errors_.report(message);
 }
 
 std::unique_ptr<QMessageBox> TForm1::errorBox(const QString& message)
 {
-    // A box owned by a disabled window would be disabled too: while a secondary window is open the
-    // box goes over that window.
-    QWidget* owner = QApplication::activeWindow();
-    if (!owner || !owner->isEnabled() || !owner->isVisible())
-        owner = isEnabled() ? this : nullptr;
-    return std::make_unique<QMessageBox>(
-        QMessageBox::Critical, kMessageTitle, message, QMessageBox::Ok, owner);
+    return errors_.box(message);
 }
 
-void TForm1::showPendingErrors()
+void TForm1::setUpErrorReporter()
 {
-    const QStringList pending = std::exchange(pendingErrors_, {});
-    for (const QString& message : pending)
-        reportError(message);
+    errors_.show = services_.showError;
+    // A box owned by a disabled window would be disabled too: while a secondary window is open the
+    // box goes over that window.
+    errors_.owner = [this]() -> QWidget* {
+        QWidget* owner = QApplication::activeWindow();
+        if (!owner || !owner->isEnabled() || !owner->isVisible())
+            owner = isEnabled() ? this : nullptr;
+        return owner;
+    };
+    // A step that stopped half-way must not leave the hourglass behind.
+    errors_.onFailure = [this] { setBusy(false); };
+    // Before the window is on screen a box would stand alone in a corner of the desktop: what fails
+    // during the creation step is shown once the window is up, over it. A replaced reporter takes
+    // each message as it comes.
+    if (!services_.showError)
+        errors_.hold();
 }
 
 // --- The display -------------------------------------------------------------------------------------
@@ -632,7 +587,7 @@ void TForm1::appendDisplayLine(const QString& text, LineStyle style)
         format = speakerFormat(appearance_->ColorDialog3, appearance_->FontDialog2);
         break;
     case LineStyle::Service:
-        format.setForeground(colorFromValue(kServiceColour));
+        format.setForeground(qtui::colourFromValue(kServiceColour));
         break;
     }
     QTextBlockFormat centred;
@@ -740,8 +695,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         centerOnDesktop();
-        if (!pendingErrors_.isEmpty())
-            QTimer::singleShot(0, this, [this] { showPendingErrors(); });
+        QTimer::singleShot(0, this, [this] { errors_.release(); });
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "base_stats.h"
 #include "dialogue.h"
+#include "error_reporter.h"
 #include "line_list.h"
 #include "platform.h"
 #include "settings_store.h"
@@ -226,7 +227,7 @@ public:
     // over the open secondary window).
     std::unique_ptr<QMessageBox> errorBox(const QString& message);
     // Messages waiting for the window to be shown.
-    const QStringList& pendingErrors() const noexcept { return pendingErrors_; }
+    const QStringList& pendingErrors() const noexcept { return errors_.held(); }
     // Title of the program's message boxes.
     static inline const QString kMessageTitle = QStringLiteral("КВЕЛАР");
 
@@ -248,17 +249,12 @@ public:
     void removeLastDisplayLine();
 
     // Colours stored in Config.ini and the pickers: red + 256 * green + 65536 * blue.
-    static QColor colorFromValue(int value);
-    static int valueFromColor(const QColor& color);
     static void setBackgroundColor(QWidget* widget, const QColor& color);
     static QColor backgroundColor(const QWidget* widget);
     static void setCaptionColor(QAbstractButton* button, const QColor& color);
     static QColor captionColor(const QAbstractButton* button);
     static void setTextColor(QLineEdit* edit, const QColor& color);
     static QColor textColor(const QLineEdit* edit);
-    // A face the system lacks ("MS Sans Serif") keeps its name and is drawn with a sans-serif face
-    // that has Cyrillic glyphs.
-    static void ensureDrawableFace(const QString& family);
 
     // Application-wide hints: 1 ms delay, no hiding by time, sky-blue hint windows.
     static void applyHintSettings();
@@ -320,15 +316,13 @@ private:
     int guardTicks_ = 0;
     int displayLines_ = 0;
     bool busy_ = false;
-    bool reporting_ = false;
     bool shownOnce_ = false;
     bool closedForGood_ = false;
     QObject* appMessageFilter_ = nullptr;
     QRect animationStartGeometry_;
-    std::map<std::string, QString> lastRepeatedError_;
-    QStringList pendingErrors_;
+    qtui::ErrorReporter errors_ { kMessageTitle };
 
-    void showPendingErrors();
+    void setUpErrorReporter();
 };
 
 } // namespace kvelar

@@ -6,6 +6,7 @@
 #include "appearance_menu.h"
 #include "base_files.h"
 #include "codepage.h"
+#include "colour_value.h"
 #include "completion_panel.h"
 #include "config_rows.h"
 #include "config_values.h"
@@ -13,9 +14,11 @@
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "input_aids.h"
+#include "legacy_fonts.h"
 #include "main_window.h"
 #include "poll_pacer.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
+#include "text_1251.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -36,16 +39,6 @@ Q_LOGGING_CATEGORY(lcStartup, "kvelar.startup", QtWarningMsg)
 namespace kvelar {
 
 namespace {
-
-QString fromCp(const std::string& s)
-{
-    return QString::fromStdString(cp1251::toUtf8(s));
-}
-
-std::string toCp(const QString& s)
-{
-    return cp1251::fromUtf8(s.toStdString());
-}
 
 const QString kLoading = QStringLiteral("Идёт загрузка подождите...");
 
@@ -72,8 +65,8 @@ void applyFaceRow(QFont& font, const std::string& value)
 {
     if (value.empty())
         return;
-    const QString family = fromCp(value.substr(0, 31));
-    TForm1::ensureDrawableFace(family);
+    const QString family = qtui::fromCp1251(value.substr(0, 31));
+    qtui::ensureDrawableFace(family);
     font.setFamily(family);
 }
 
@@ -111,7 +104,7 @@ void TForm1::applyConfigRows()
     namespace rows = config_rows;
     // In row order: the first row that fails stops the rest.
     auto row = [this](const rows::Row& r) { return ConfigFile.rowValue(r.number); };
-    auto colour = [&](const rows::Row& r) { return colorFromValue(toInteger(row(r))); };
+    auto colour = [&](const rows::Row& r) { return qtui::colourFromValue(toInteger(row(r))); };
     AppearanceMenu& pickers = *appearance_;
 
     setBackgroundColor(this, colour(rows::kColourMainBackground));
@@ -170,7 +163,7 @@ void TForm1::T3Timer()
             Input->setReadOnly(true);
             Speak->setEnabled(false);
             const BaseCount count = countBase();
-            SB1->setPanelText(1, fromCp(baseCountText(count)));
+            SB1->setPanelText(1, qtui::fromCp1251(baseCountText(count)));
             Input->setReadOnly(false);
             Speak->setEnabled(true);
             SB1->setPanelText(0, completion::idleText());
@@ -206,7 +199,7 @@ void TForm1::T5Timer()
     runGuarded(
         [this] {
             const QString text = Input->text();
-            if (T5Guard.tick(toCp(text))) {
+            if (T5Guard.tick(qtui::toCp1251(text))) {
                 RE1->setEnabled(false);
                 Input->clear();
                 return;
@@ -256,7 +249,7 @@ void TForm1::SpeakClick()
                 throw protectedExchangePath(path);
             dialogue_->speak(feed_->LoadtxtCpuCpu().line(0), DialogueMode::CpuCpu, path);
         } else
-            dialogue_->speak(toCp(Input->text()), DialogueMode::CpuUser);
+            dialogue_->speak(qtui::toCp1251(Input->text()), DialogueMode::CpuUser);
     });
 }
 
@@ -470,7 +463,7 @@ void TForm1::N12Click()
 
 void TForm1::showLine(Speaker speaker, const std::string& text)
 {
-    appendDisplayLine(fromCp(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
+    appendDisplayLine(qtui::fromCp1251(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
 }
 
 void TForm1::removeLastShownLine()

@@ -1,11 +1,11 @@
 // The main window's look: colours as stored in Config.ini, faces the system lacks, the
 // application-wide style with its hint timing, centring and the busy cursor.
 
+#include "colour_value.h"
+#include "disabled_text.h"
 #include "main_window.h"
-#include "ui/disabled_text.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProxyStyle>
@@ -77,42 +77,12 @@ void TForm1::applyHintSettings()
     if (!dynamic_cast<WindowStyle*>(QApplication::style()))
         QApplication::setStyle(new WindowStyle(QApplication::style()->name()));
     QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase, colorFromValue(kHintColour));
+    hints.setColor(QPalette::ToolTipBase, qtui::colourFromValue(kHintColour));
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
 }
 
 // --- Look ------------------------------------------------------------------------------------------
-
-QColor TForm1::colorFromValue(int value)
-{
-    if (value < 0) {
-        // A system colour (high bit set, index in the low byte): take the nearest palette colour.
-        const QPalette palette = QGuiApplication::palette();
-        switch (value & 0xFF) {
-        case 5:
-            return palette.color(QPalette::Base); // window
-        case 8:
-            return palette.color(QPalette::Text); // window text
-        case 15:
-            return palette.color(QPalette::Button); // button face
-        case 18:
-            return palette.color(QPalette::ButtonText); // button text
-        case 13:
-            return palette.color(QPalette::Highlight);
-        case 14:
-            return palette.color(QPalette::HighlightedText);
-        default:
-            return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int TForm1::valueFromColor(const QColor& color)
-{
-    return color.red() + 256 * color.green() + 65536 * color.blue();
-}
 
 namespace {
 bool usesBaseRole(const QWidget* widget)
@@ -182,29 +152,6 @@ void TForm1::setTextColor(QLineEdit* edit, const QColor& color)
 QColor TForm1::textColor(const QLineEdit* edit)
 {
     return edit ? edit->palette().color(QPalette::Text) : QColor();
-}
-
-void TForm1::ensureDrawableFace(const QString& family)
-{
-    if (family.isEmpty() || QFontDatabase::hasFamily(family) || !QFont::substitutes(family).isEmpty())
-        return;
-    static const QString chosen = [] {
-        // Narrow faces first: the designed face is a small one, and the status bar's panels are sized
-        // for it.
-        const QStringList preferred { QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-            QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Noto Sans"), QStringLiteral("FreeSans") };
-        const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
-        for (const QString& name : preferred)
-            if (cyrillic.contains(name))
-                return name;
-        for (const QString& name : cyrillic)
-            if (!QFontDatabase::isFixedPitch(name))
-                return name;
-        return QString();
-    }();
-    if (!chosen.isEmpty())
-        QFont::insertSubstitution(family, chosen);
 }
 
 void TForm1::centerOnDesktop()

@@ -1,7 +1,7 @@
 #include "sound_player.h"
 
-#include "codepage.h"
 #include "files.h"
+#include "text_1251.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -89,7 +89,7 @@ bool SoundPlayer::open()
         failed_ = true;
         return false;
     }
-    const std::string name = cp1251::fromUtf8(fileName_.toStdString());
+    const std::string name = qtui::toCp1251(fileName_);
     const std::filesystem::path path = files::resolve(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {

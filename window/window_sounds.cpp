@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "sound_player.h"
+#include "text_1251.h"
 
 #include <QString>
 #include <cstdio>
@@ -24,7 +25,7 @@ void WindowSounds::play(std::string_view fileName)
 {
     const std::string wanted = canonical(fileName);
     for (SoundPlayer* player : players_) {
-        const std::string own = canonical(cp1251::fromUtf8(player->fileName().toStdString()));
+        const std::string own = canonical(qtui::toCp1251(player->fileName()));
         if (own == wanted) {
             player->play();
             return;

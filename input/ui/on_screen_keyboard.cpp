@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "completion_panel.h"
 #include "disabled_text.h"
+#include "text_1251.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,8 +63,7 @@ QString capsCaption(int capsState)
 // Lower-casing as the program defines it for Windows-1251 text.
 QString lower1251(const QString& text)
 {
-    const std::string bytes = cp1251::lower(cp1251::fromUtf8(text.toStdString()));
-    return QString::fromStdString(cp1251::toUtf8(bytes));
+    return qtui::fromCp1251(cp1251::lower(qtui::toCp1251(text)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
+#include "text_1251.h"
 
 #include <QFont>
 #include <QFrame>
@@ -59,8 +60,7 @@ QFrame* panel(QWidget* parent, const char* name, QRect geometry)
 QString historyText(std::string bytes)
 {
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
-    const std::string utf8 = cp1251::looksLikeUtf8Text(bytes) ? bytes : cp1251::toUtf8(bytes);
-    QString text = QString::fromStdString(utf8);
+    QString text = cp1251::looksLikeUtf8Text(bytes) ? QString::fromStdString(bytes) : qtui::fromCp1251(bytes);
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;

@@ -1,16 +1,15 @@
 #include "config_dialogs.h"
+#include "font_picker.h"
 #include "translations.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QColorDialog>
-#include <QFontDialog>
+#include <QListWidget>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using kvelar::config::StandardConfigDialogs;
 using namespace Qt::StringLiterals;
@@ -59,20 +58,17 @@ TEST(StandardDialogs, ColourPickerReturnsThePickOrNothing)
     EXPECT_EQ(dialogs.pickColour(nullptr, Qt::red), std::nullopt);
 }
 
-TEST(StandardDialogs, FontPickerOffersNoEffectsAndReturnsThePickOrNothing)
+TEST(StandardDialogs, FontPickerReturnsThePickOrNothing)
 {
     StandardConfigDialogs dialogs;
     whenModalOpens([](QDialog* d) {
-        auto* fonts = qobject_cast<QFontDialog*>(d);
-        ASSERT_NE(fonts, nullptr);
-        const auto effectBoxes = fonts->findChildren<QCheckBox*>();
-        EXPECT_FALSE(effectBoxes.isEmpty()) << "Qt's dialog has its underline and strike-out boxes";
-        for (auto* box : effectBoxes)
-            EXPECT_FALSE(box->isVisibleTo(fonts)) << box->text().toStdString();
-        QFont pick(u"DejaVu Serif"_s, 14);
-        pick.setBold(true);
-        fonts->setCurrentFont(pick);
-        fonts->accept();
+        auto* picker = dynamic_cast<kvelar::qtui::FontPicker*>(d);
+        ASSERT_NE(picker, nullptr);
+        auto* faces = picker->findChild<QListWidget*>(u"faces"_s);
+        faces->setCurrentItem(faces->findItems(u"DejaVu Serif"_s, Qt::MatchExactly).value(0));
+        picker->findChild<QListWidget*>(u"styles"_s)->setCurrentRow(2); // bold
+        picker->findChild<QSpinBox*>(u"size"_s)->setValue(14);
+        picker->accept();
     });
     const auto picked = dialogs.pickFont(nullptr, QFont(u"MS Sans Serif"_s, 8));
     ASSERT_TRUE(picked.has_value());

@@ -284,30 +284,6 @@ TEST(ConfigFailures, TypedSpeakerNamesAreNotCompletedInAnotherLetterCase)
     EXPECT_EQ(f.file(), shippedConfig());
 }
 
-TEST(ConfigDialogs, AFaceLeftAsShownKeepsTheStoredName)
-{
-    const QFont stored(u"MS Sans Serif"_s, 8);
-    struct Case {
-        const char* name;
-        QString shown;
-        QString picked;
-        QString kept;
-    } const cases[] = {
-        { "untouched substitute", u"Sans Serif"_s, u"Sans Serif"_s, u"MS Sans Serif"_s },
-        { "another face picked", u"Sans Serif"_s, u"DejaVu Serif"_s, u"DejaVu Serif"_s },
-        { "the face itself shown", u"MS Sans Serif"_s, u"MS Sans Serif"_s, u"MS Sans Serif"_s },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFont picked(c.picked, 11);
-        picked.setBold(true);
-        const QFont kept = kvelar::config::keepStoredFace(stored, c.shown, picked);
-        EXPECT_EQ(kept.family(), c.kept);
-        EXPECT_TRUE(kept.bold());
-        EXPECT_EQ(kept.pointSize(), 11);
-    }
-}
-
 TEST(ConfigFailures, ChangesOfTheOtherProgramSurviveOurSaves)
 {
     ConfigFixture f;

@@ -4,8 +4,6 @@
 #include "window_fixture.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QFontDialog>
 #include <QTextCursor>
 
 using namespace Qt::StringLiterals;
@@ -251,60 +249,6 @@ TEST_F(AppearanceMenuTest, PickerOneIsBlackAfterARestore)
     form->appearance().N13Click();
     form->appearance().N21Click();
     EXPECT_EQ(dialogs->colorPresets.back(), QColor(0, 0, 0));
-}
-
-} // namespace
-} // namespace kvelar
-
-namespace kvelar {
-namespace {
-
-// The platform's font dialog as the menu opens it: no effects offered, and a fixed size enforced.
-TEST(StandardAppearanceDialogs, FontDialogOffersNoEffectsAndKeepsAFixedSize)
-{
-    bool effectsShown = true;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        const auto boxes = dialog->findChildren<QCheckBox*>();
-        effectsShown = boxes.isEmpty(); // the toolkit's dialog has them: they must be found
-        for (QCheckBox* box : boxes)
-            effectsShown = effectsShown || box->isVisibleTo(dialog);
-        QFont underlined(u"DejaVu Sans"_s, 20);
-        underlined.setUnderline(true);
-        underlined.setBold(true);
-        dialog->setCurrentFont(underlined);
-        dialog->accept();
-    });
-    StandardAppearanceDialogs dialogs;
-    const std::optional<QFont> picked = dialogs.pickFont(nullptr, QFont(u"DejaVu Sans"_s, 8), 8);
-    EXPECT_FALSE(effectsShown);
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->pointSize(), 8);
-    EXPECT_TRUE(picked->bold());
-    EXPECT_FALSE(picked->underline());
-}
-
-TEST(PlainFont, KeepsThePickedStyleByNameForTheNextOpening)
-{
-    struct Case {
-        const char* style;
-        bool bold;
-        bool italic;
-    } const cases[] = { { "Book", false, false }, { "Bold", true, false }, { "Oblique", false, true },
-        { "Bold Oblique", true, true } };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.style);
-        QFont picked(QStringLiteral("DejaVu Sans"), 11);
-        picked.setStyleName(QString::fromLatin1(c.style));
-        picked.setBold(c.bold);
-        picked.setItalic(c.italic);
-        const QFont kept = plainFont(picked);
-        EXPECT_EQ(kept.styleName(), QString::fromLatin1(c.style));
-        EXPECT_EQ(kept.bold(), c.bold);
-        EXPECT_EQ(kept.italic(), c.italic);
-        EXPECT_EQ(kept.pointSize(), 11);
-    }
 }
 
 } // namespace

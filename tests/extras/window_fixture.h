@@ -9,6 +9,7 @@
 #include "appearance_menu.h"
 #include "codepage.h"
 #include "feed_dialog.h"
+#include "font_picker.h"
 #include "main_window.h"
 #include "test_support.h"
 
@@ -61,7 +62,7 @@ struct ScriptedDialogs : AppearanceDialogs {
         }
         auto answer = fonts.front();
         fonts.pop_front();
-        return answer ? std::optional<QFont>(plainFont(*answer, fixedPointSize)) : std::nullopt;
+        return answer ? std::optional<QFont>(qtui::plainFont(*answer, fixedPointSize)) : std::nullopt;
     }
 };
 

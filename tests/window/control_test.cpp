@@ -3,7 +3,7 @@
 
 #include "appearance_menu.h"
 #include "poll_pacer.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
 #include "window_fixture.h"
 
 #include <QTest>

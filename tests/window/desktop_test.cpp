@@ -7,7 +7,7 @@
 #include "errors.h"
 #include "input_aids.h"
 #include "on_screen_keyboard.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
 #include "window_fixture.h"
 
 #include <QAbstractTextDocumentLayout>

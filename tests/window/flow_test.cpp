@@ -5,7 +5,7 @@
 #include "external_feed.h"
 #include "feed_dialog.h"
 #include "line_list.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
 #include "window_fixture.h"
 
 #include <QGuiApplication>

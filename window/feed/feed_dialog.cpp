@@ -1,9 +1,9 @@
 #include "feed_dialog.h"
 
-#include "codepage.h"
 #include "cp1251_validator.h"
 #include "errors.h"
 #include "settings_store.h"
+#include "text_1251.h"
 
 #include <QFont>
 #include <QFrame>
@@ -35,11 +35,6 @@ void setWhiteBase(QWidget* w)
     w->setPalette(p);
 }
 
-QString fromProgram(const std::string& text1251)
-{
-    return QString::fromStdString(cp1251::toUtf8(text1251));
-}
-
 } // namespace
 
 TForm2::TForm2(SettingsStore& configFile, QWidget* parent)
@@ -61,7 +56,7 @@ TForm2::TForm2(SettingsStore& configFile, QWidget* parent)
     Edit1 = named(new QLineEdit(GroupBox1), "Edit1");
     Edit1->setGeometry(8, 24, 273, 21);
     Edit1->setValidator(new Cp1251Validator(Edit1));
-    Edit1->setText(fromProgram(std::string(kDesignedPath)));
+    Edit1->setText(qtui::fromCp1251(std::string(kDesignedPath)));
     setWhiteBase(Edit1);
 
     GroupBox2 = named(new QGroupBox(u"Считывание фразы из файла:"_s, this), "GroupBox2");
@@ -163,12 +158,12 @@ void TForm2::Button2Click()
 
 std::string TForm2::exchangePath() const
 {
-    return cp1251::fromUtf8(Edit1->text().toStdString());
+    return qtui::toCp1251(Edit1->text());
 }
 
 void TForm2::setExchangePath(const std::string& path1251)
 {
-    Edit1->setText(fromProgram(path1251));
+    Edit1->setText(qtui::fromCp1251(path1251));
 }
 
 int TForm2::periodSeconds() const

@@ -5,7 +5,7 @@
 // settings: the feed timer reads them at every tick, whether or not the dialog was confirmed.
 
 #include "exchange_feed.h"
-#include "ui/secondary_window.h"
+#include "secondary_window.h"
 
 #include <functional>
 #include <string>

@@ -6,15 +6,16 @@
 // does the same, so the main window never stays disabled. The main window sets onCloseRequested to
 // hide the window, enable itself and restart its control poll.
 
+#include "error_reporter.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
 #include <QString>
 #include <QWidget>
-#include <exception>
 #include <functional>
+#include <memory>
 
 namespace kvelar {
 
@@ -48,13 +49,11 @@ protected:
             runGuarded(handler);
             return;
         }
-        try {
-            handler();
-        } catch (const std::exception& e) {
-            // Messages are Windows-1251 text; Latin-only ones read the same as Latin-1, and a
-            // window that shows Cyrillic messages sets runGuarded to its own converter.
-            QMessageBox::critical(this, windowTitle(), QString::fromLatin1(e.what()));
+        if (!errors_) {
+            errors_ = std::make_unique<qtui::ErrorReporter>(windowTitle());
+            errors_->owner = [this] { return this; };
         }
+        errors_->guard(handler);
     }
 
     // Secondary windows open at the centre of the desktop.
@@ -78,6 +77,9 @@ protected:
         event->ignore();
         requestClose();
     }
+
+private:
+    std::unique_ptr<qtui::ErrorReporter> errors_;
 };
 
 } // namespace kvelar

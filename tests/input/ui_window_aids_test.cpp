@@ -7,6 +7,7 @@
 #include "on_screen_keyboard.h"
 #include "sound_player.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,33 +24,20 @@
 #include <memory>
 
 using namespace kvelar;
+using test::cp;
 
 namespace {
 
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-
-class AidsTest : public ::testing::Test {
+// The window on the shipped stock lists, a one-phrase base and a small dictionary.
+class AidsTest : public ::testing::Test, public test::WindowFixture {
 protected:
     void SetUp() override
     {
-        SoundPlayer::setOutputEnabled(false);
-        // The shipped settings and stock lists, a one-phrase base and a small dictionary.
-        const std::filesystem::path data(KVELAR_DATA_DIR);
-        std::filesystem::copy_file(data / "Config.ini", dir.path() / "Config.ini");
-        std::filesystem::copy(data / "Base", dir.path() / "Base",
+        std::filesystem::copy(std::filesystem::path(KVELAR_DATA_DIR) / "Base", dir.path() / "Base",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         dir.write("Base/Words.Dat", cp("Kvelar\r\nПРИВЕТ^Привет!;\r\n"));
         writeDictionary({ "ПРОСТО", "привет", "книга", "прибой", "пример" });
-
-        WindowServices services;
-        services.showError = [this](const QString& message) { errors << message; };
-        form = std::make_unique<TForm1>(std::move(services));
-        for (QTimer* t : { form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7, form->T8,
-                 form->T9, form->T10, form->T11, form->T12, form->T13 })
-            t->stop();
+        make();
         ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
 
@@ -67,7 +55,6 @@ protected:
         dir.write("Base/dictionary.dat", text);
     }
 
-    void type(const QString& text) { form->Input->setText(form->Input->text() + text); }
     QString panel0() const { return form->SB1->panelText(0); }
 
     void showActive()
@@ -88,9 +75,6 @@ protected:
         return done();
     }
 
-    test::TempWorkDir dir;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm4> keyboard;
 };
 

@@ -80,15 +80,19 @@ std::string shippedConfig()
 
 std::vector<std::string> shippedConfigRows()
 {
-    const std::string text = shippedConfig();
+    return splitRows(shippedConfig());
+}
+
+std::vector<std::string> splitRows(std::string_view text)
+{
     std::vector<std::string> rows;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = text.find("\r\n", start);
         if (end == std::string::npos) {
-            rows.push_back(text.substr(start));
+            rows.emplace_back(text.substr(start));
             break;
         }
-        rows.push_back(text.substr(start, end - start));
+        rows.emplace_back(text.substr(start, end - start));
         start = end + 2;
     }
     return rows;

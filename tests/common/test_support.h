@@ -46,11 +46,14 @@ std::string readFile(const std::filesystem::path& path);
 // The message of the PlatformError that f throws, or "(no error)".
 std::string messageOf(const std::function<void()>& f);
 
-// data/Config.ini as shipped: its bytes, and its rows without their CR LF (31 of them).
+// A file's rows without their CR LF, and rows joined with CR LF after each, as the program writes
+// Config.ini.
+std::vector<std::string> splitRows(std::string_view text);
+std::string configText(const std::vector<std::string>& rows);
+
+// data/Config.ini as shipped: its bytes, and its 31 rows.
 std::string shippedConfig();
 std::vector<std::string> shippedConfigRows();
-// Rows joined with CR LF after each, as the program writes Config.ini.
-std::string configText(const std::vector<std::string>& rows);
 
 // While alive, no file can grow past maxBytes, so a save fails part-way the way a full disk makes it
 // fail; reading is unaffected. (The tests run as any user, root included, so permission bits are no

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvelar::test {
@@ -49,15 +50,18 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
 };
 
-// The shipped file with one row replaced (row counts from 1).
+// The shipped file with the given rows replaced (rows count from 1): what the file must hold after
+// exactly those changes, with every other row, the row count and the line ends as shipped.
+inline std::string shippedWith(const std::vector<std::pair<int, std::string>>& changes)
+{
+    std::vector<std::string> rows = shippedConfigRows();
+    for (const auto& [row, line] : changes)
+        rows.at(static_cast<std::size_t>(row - 1)) = line;
+    return configText(rows);
+}
 inline std::string shippedWithRow(int row, const std::string& line)
 {
-    std::string text = shippedConfig();
-    std::size_t start = 0;
-    for (int i = 1; i < row; ++i)
-        start = text.find("\r\n", start) + 2;
-    const std::size_t end = text.find("\r\n", start);
-    return text.replace(start, end - start, line);
+    return shippedWith({ { row, line } });
 }
 
 // The working folder with Config.ini, and the window with scripted dialogs on it.

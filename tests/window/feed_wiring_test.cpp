@@ -5,16 +5,32 @@
 #include "external_feed.h"
 #include "window_fixture.h"
 
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
 using namespace Qt::StringLiterals;
 
 namespace kvelar {
 namespace {
 
-using test::configFile;
 using test::cp;
-using test::WindowFixture;
 
-struct FeedWiringTest : WindowFixture {
+// The window as the program entry makes it (secondary windows attached, timers running), on a base
+// that answers each of the other program's three phrases from its own line.
+struct FeedWiringTest : ::testing::Test, test::WindowFixture {
+    explicit FeedWiringTest(int configRows = 31)
+    {
+        dir.write("Base/Words.Dat",
+            cp("Фразы\r\nПРИВЕТ^Здравствуй!;\r\nДЕЛА^Хорошо, спасибо.;\r\nПОГОДА^Солнечно.;\r\n"));
+        config.resize(static_cast<std::size_t>(configRows));
+        make(true, false);
+        attachSecondaryWindows();
+    }
     // Puts the window in the Cpu\Cpu mode without running the timers themselves: tests tick T6.
     void cpuCpu()
     {
@@ -52,13 +68,14 @@ TEST_F(FeedWiringTest, OpeningShowsRow31AndConfirmingSavesIt)
     EXPECT_FALSE(feedDialog->isVisible());
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(form->T1->isActive());
-    EXPECT_EQ(dir.read("Config.ini"), configFile(cp("Обмен.txt")));
+    config[30] = "Adres=Обмен.txt"; // and every other row as it was
+    EXPECT_EQ(dir.read("Config.ini"), configFileText());
     EXPECT_TRUE(errors.empty());
 }
 
-struct ShortConfigTest : WindowFixture {
+struct ShortConfigTest : FeedWiringTest {
     ShortConfigTest()
-        : WindowFixture(30)
+        : FeedWiringTest(30)
     {
     }
 };

@@ -1,17 +1,23 @@
 // The "&Настройки" menu on the real main window: the pickers, where a confirmed value goes, the
 // speaker styles used for the next line, the check mark, and the restore of the initial look.
 
+#include "appearance_menu.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace kvelar {
 namespace {
-
-using test::WindowFixture;
 
 // Everything the colour handlers may touch.
 struct Look {
@@ -29,7 +35,13 @@ Look lookOf(TForm1& f)
 
 using Handler = void (AppearanceMenu::*)();
 
-struct AppearanceMenuTest : WindowFixture {
+// The window as the program entry makes it: secondary windows attached, timers running.
+struct AppearanceMenuTest : ::testing::Test, test::WindowFixture {
+    AppearanceMenuTest()
+    {
+        make(true, false);
+        attachSecondaryWindows();
+    }
     void run(Handler h) { (form->appearance().*h)(); }
 };
 

@@ -1,14 +1,26 @@
 // The About box over the real main window: always opened collapsed, the main window disabled while
 // it is shown, and "Закрыть" or a close by the window manager giving the window back.
 
+#include "about_box.h"
 #include "window_fixture.h"
+
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 namespace kvelar {
 namespace {
 
-using test::WindowFixture;
+// The window as the program entry makes it: secondary windows attached, timers running.
+struct AboutBoxTest : ::testing::Test, test::WindowFixture {
+    AboutBoxTest()
+    {
+        make(true, false);
+        attachSecondaryWindows();
+    }
+};
 
-TEST_F(WindowFixture, AboutBoxOpensCollapsedOverADisabledWindow)
+TEST_F(AboutBoxTest, AboutBoxOpensCollapsedOverADisabledWindow)
 {
     dir.write("ReadMe.Txt", "history");
     form->N12Click();

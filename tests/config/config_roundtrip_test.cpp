@@ -5,26 +5,22 @@
 #include "appearance_menu.h"
 #include "codepage.h"
 #include "config_dialogs.h"
+#include "config_test_support.h"
 #include "config_form.h"
 #include "feed_dialog.h"
 #include "main_window.h"
 #include "sound_player.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QToolButton>
-#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,59 +29,7 @@ using namespace Qt::StringLiterals;
 namespace kvelar {
 namespace {
 
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-// The file's rows (numbered from 1 at index 1), split at CR LF.
-std::vector<std::string> rowsOf(const std::string& text)
-{
-    std::vector<std::string> rows { std::string() };
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            rows.push_back(text.substr(start));
-            break;
-        }
-        rows.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return rows;
-}
-
-// kvelar-config's pickers answered from queues; an empty queue answers "cancelled".
-class ScriptedConfigDialogs final : public config::ConfigDialogs {
-public:
-    std::deque<QColor> colours;
-    std::deque<QFont> fonts;
-    QStringList errors;
-
-    std::optional<QColor> pickColour(QWidget*, const QColor&) override
-    {
-        if (colours.empty())
-            return std::nullopt;
-        const QColor answer = colours.front();
-        colours.pop_front();
-        return answer;
-    }
-    std::optional<QFont> pickFont(QWidget*, const QFont&) override
-    {
-        if (fonts.empty())
-            return std::nullopt;
-        const QFont answer = fonts.front();
-        fonts.pop_front();
-        return answer;
-    }
-    void showError(QWidget*, const QString& text) override { errors << text; }
-};
+using test::cp;
 
 // One run of kvelar-config: its window, worked through its buttons and combo boxes as a user works it.
 struct ConfigRun {
@@ -115,7 +59,7 @@ struct ConfigRun {
         EXPECT_TRUE(dialogs->fonts.empty()) << "SB6 did not open its font dialog";
     }
 
-    std::shared_ptr<ScriptedConfigDialogs> dialogs = std::make_shared<ScriptedConfigDialogs>();
+    std::shared_ptr<test::ScriptedDialogs> dialogs = std::make_shared<test::ScriptedDialogs>();
     std::unique_ptr<config::TForm1> form;
 };
 
@@ -127,8 +71,7 @@ struct KvelarRun {
         WindowServices services;
         services.showError = [this](const QString& message) { errors << message; };
         form = std::make_unique<TForm1>(std::move(services));
-        for (QTimer* t : { form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7, form->T8,
-                 form->T9, form->T10, form->T11, form->T12, form->T13 })
+        for (QTimer* t : test::allTimers(*form))
             t->stop();
         feedDialog = std::make_unique<TForm2>(form->ConfigFile);
         form->Form2 = feedDialog.get();
@@ -151,16 +94,6 @@ struct KvelarRun {
         EXPECT_FALSE(feedDialog->isVisible());
     }
 
-    // The char format of the first shown line with this text.
-    QTextCharFormat lineFormat(const QString& text) const
-    {
-        for (QTextBlock b = form->RE1->document()->begin(); b.isValid(); b = b.next())
-            if (b.text() == text && b.begin() != b.end())
-                return b.begin().fragment().charFormat();
-        ADD_FAILURE() << "no line " << text.toStdString();
-        return {};
-    }
-
     QStringList errors;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> feedDialog;
@@ -175,24 +108,11 @@ protected:
         for (const char* stock : { "W1.Dat", "W2.Dat", "X.Dat", "Povtor.Dat", "BigString.Dat", "CPUpvt.dat",
                  "AI.dat", "Pause.Dat", "Begin.dat", "Collection.Dat", "dictionary.dat" })
             dir.write(std::filesystem::path("Base") / stock, cp("Не понимаю.\r\n"));
-        shipped = readFile(std::filesystem::path(KVELAR_DATA_DIR) / "Config.ini");
+        shipped = test::shippedConfig();
         dir.write("Config.ini", shipped);
     }
 
     std::string file() const { return dir.read("Config.ini"); }
-
-    // The shipped file with the given rows replaced: what the file must hold after exactly those
-    // changes, with every other row, the row count and the line ends as shipped.
-    std::string shippedWith(const std::vector<std::pair<int, std::string>>& changes) const
-    {
-        std::vector<std::string> rows = rowsOf(shipped);
-        for (const auto& [row, line] : changes)
-            rows.at(static_cast<std::size_t>(row)) = line;
-        std::string text;
-        for (std::size_t i = 1; i < rows.size(); ++i)
-            text += rows[i] + "\r\n";
-        return text;
-    }
 
     test::TempWorkDir dir;
     std::string shipped;
@@ -218,7 +138,7 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
         EXPECT_TRUE(settings.dialogs->errors.isEmpty()) << settings.dialogs->errors.join(u'\n').toStdString();
     }
     EXPECT_EQ(file(),
-        shippedWith({ { 7, "Colour main background=" + std::to_string(10 + 256 * 20 + 65536 * 30) },
+        test::shippedWith({ { 7, "Colour main background=" + std::to_string(10 + 256 * 20 + 65536 * 30) },
             { 13,
                 "Colour fonts push buttons on panels \"Cansel\"=" + std::to_string(65536 * 255 + 256 * 128) },
             { 16, "Colour Strings \"Cpu\"=200" }, { 23, "Font 2=" + cp("Гарнитура бота") },
@@ -245,7 +165,7 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     // And the bot's next line is drawn in that style.
     form.Input->setText(u"привет"_s);
     form.SpeakClick();
-    const QTextCharFormat bot = kvelar.lineFormat(u"Здравствуй!"_s);
+    const QTextCharFormat bot = test::lineFormat(form, u"Здравствуй!"_s);
     EXPECT_EQ(bot.foreground().color(), botColour);
     EXPECT_EQ(bot.fontFamilies().toStringList().value(0), botFace);
     EXPECT_EQ(bot.fontWeight(), QFont::Bold);
@@ -270,7 +190,7 @@ TEST_F(ConfigRoundTripTest, TheSoundEffectSwitchDecidesTheStartOfDialogueEffectO
         ConfigRun settings;
         settings.child<QCheckBox>("CheckBox2")->click();
     }
-    EXPECT_EQ(rowsOf(file()).at(3), "Sound effect=No");
+    EXPECT_EQ(test::splitRows(file()).at(2), "Sound effect=No");
     EXPECT_FALSE(effectRuns());
     {
         ConfigRun settings;
@@ -302,7 +222,7 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
 
     // Every change is in the file, each on its own row, and nothing was appended.
     EXPECT_EQ(file(),
-        shippedWith({ { 7, "Colour main background=" + std::to_string(backgroundValue) },
+        test::shippedWith({ { 7, "Colour main background=" + std::to_string(backgroundValue) },
             { 8, "Colour background fields output Strings=" + std::to_string(displayValue) },
             { 31, "Adres=" + cp("Обмен.txt") } }));
 
@@ -322,9 +242,9 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
 
     // And the settings program, still running, keeps kvelar's path when it saves again.
     settings.pickColour("SB3", background);
-    EXPECT_EQ(rowsOf(file()).at(31), "Adres=" + cp("Обмен.txt"));
+    EXPECT_EQ(test::splitRows(file()).at(30), "Adres=" + cp("Обмен.txt"));
     EXPECT_EQ(
-        rowsOf(file()).at(9), "Colour background fields input Strings=" + std::to_string(backgroundValue));
+        test::splitRows(file()).at(8), "Colour background fields input Strings=" + std::to_string(backgroundValue));
 }
 
 } // namespace

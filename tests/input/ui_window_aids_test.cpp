@@ -7,6 +7,7 @@
 #include "on_screen_keyboard.h"
 #include "sound_player.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,33 +24,20 @@
 #include <memory>
 
 using namespace kvelar;
+using test::cp;
 
 namespace {
 
-std::string cp(const char* utf8)
-{
-    return cp1251::fromUtf8(utf8);
-}
-
-class AidsTest : public ::testing::Test {
+// The window on the shipped stock lists, a one-phrase base and a small dictionary.
+class AidsTest : public ::testing::Test, public test::WindowFixture {
 protected:
     void SetUp() override
     {
-        SoundPlayer::setOutputEnabled(false);
-        // The shipped settings and stock lists, a one-phrase base and a small dictionary.
-        const std::filesystem::path data(KVELAR_DATA_DIR);
-        std::filesystem::copy_file(data / "Config.ini", dir.path() / "Config.ini");
-        std::filesystem::copy(data / "Base", dir.path() / "Base",
+        std::filesystem::copy(std::filesystem::path(KVELAR_DATA_DIR) / "Base", dir.path() / "Base",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         dir.write("Base/Words.Dat", cp("Kvelar\r\nПРИВЕТ^Привет!;\r\n"));
         writeDictionary({ "ПРОСТО", "привет", "книга", "прибой", "пример" });
-
-        WindowServices services;
-        services.showError = [this](const QString& message) { errors << message; };
-        form = std::make_unique<TForm1>(std::move(services));
-        for (QTimer* t : { form->T1, form->T2, form->T3, form->T4, form->T5, form->T6, form->T7, form->T8,
-                 form->T9, form->T10, form->T11, form->T12, form->T13 })
-            t->stop();
+        make();
         ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
 
@@ -67,7 +55,6 @@ protected:
         dir.write("Base/dictionary.dat", text);
     }
 
-    void type(const QString& text) { form->Input->setText(form->Input->text() + text); }
     QString panel0() const { return form->SB1->panelText(0); }
 
     void showActive()
@@ -88,9 +75,6 @@ protected:
         return done();
     }
 
-    test::TempWorkDir dir;
-    QStringList errors;
-    std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm4> keyboard;
 };
 
@@ -103,20 +87,20 @@ TEST_F(AidsTest, EnRusRewritesTheLineOnceAndOnlyWhenItChanges)
     const int clicks = form->MP1->playCount();
     QSignalSpy changes(form->Input, &QLineEdit::textChanged);
 
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(form->Input->text(), QStringLiteral("привет, мир!"));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(form->MP3->playCount(), button + 1);
     EXPECT_EQ(form->MP1->playCount(), clicks + 1);
 
     // Already Cyrillic: the button sound, and nothing else.
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(form->MP3->playCount(), button + 2);
     EXPECT_EQ(form->MP1->playCount(), clicks + 1);
 
     form->Input->clear();
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(form->Input->text(), QString());
     EXPECT_EQ(form->MP3->playCount(), button + 3);
 }
@@ -143,36 +127,36 @@ TEST_F(AidsTest, SpeedWordOffersAndF5TakesTheCompletion)
     EXPECT_FALSE(form->N24->isChecked());
     form->N24->trigger(); // the menu's own check flip is taken back; the handler sets it
     EXPECT_TRUE(form->N24->isChecked());
-    EXPECT_EQ(form->SpeedWord.size(), 5u);
+    EXPECT_EQ(form->aids().SpeedWord.size(), 5u);
     EXPECT_EQ(panel0(), QStringLiteral("[NONE]"));
     EXPECT_TRUE(form->T11->isActive());
 
     type(QStringLiteral("Я хочу пр"));
-    EXPECT_EQ(form->CompletionIndex, -1);
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_FALSE(form->T11->isActive());
     EXPECT_EQ(panel0(), QStringLiteral("ПРОСТО"));
-    EXPECT_EQ(form->CompletionIndex, 0);
+    EXPECT_EQ(form->aids().completion.completionIndex, 0);
 
-    form->N23Click();
+    form->aids().N23Click();
     EXPECT_EQ(form->Input->text(), QStringLiteral("Я хочу просто"));
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("ПРОСТО"));
-    EXPECT_EQ(form->CompletionText, "");
+    EXPECT_EQ(form->aids().completion.completionText, "");
 
     // A line ending in a separator offers nothing.
     type(QStringLiteral("!"));
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("[NONE]"));
-    EXPECT_EQ(form->CompletionIndex, -1);
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
 }
 
 TEST_F(AidsTest, SpeedWordOffLeavesThePanelAlone)
 {
-    form->N24Click();
-    form->N24Click();
+    form->N24->trigger();
+    form->N24->trigger();
     EXPECT_FALSE(form->N24->isChecked());
     EXPECT_EQ(panel0(), QStringLiteral("Загрузка окончена"));
     EXPECT_FALSE(form->T11->isActive());
@@ -184,16 +168,16 @@ TEST_F(AidsTest, SpeedWordOffLeavesThePanelAlone)
 
 TEST_F(AidsTest, MissingDictionaryKeepsTheFeatureAsItWas)
 {
-    form->N24Click();
+    form->N24->trigger();
     ASSERT_TRUE(form->N24->isChecked());
     std::filesystem::remove(dir.path() / "Base/dictionary.dat");
 
-    form->N24Click();
+    form->N24->trigger();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Cannot open file")))
         << errors.front().toStdString();
     EXPECT_TRUE(form->N24->isChecked());
-    EXPECT_EQ(form->SpeedWord.size(), 5u);
+    EXPECT_EQ(form->aids().SpeedWord.size(), 5u);
 }
 
 // Keys reach the hook through the real event path, once per press although the input line leaves
@@ -201,39 +185,39 @@ TEST_F(AidsTest, MissingDictionaryKeepsTheFeatureAsItWas)
 TEST_F(AidsTest, ArrowKeysMoveThroughTheDictionary)
 {
     showActive();
-    form->N24Click();
+    form->N24->trigger();
     type(QStringLiteral("при"));
-    form->T11Timer();
+    form->aids().T11Timer();
     ASSERT_EQ(panel0(), QStringLiteral("привет")); // entry 1
 
     QTest::keyClick(form->Input, Qt::Key_Down);
-    EXPECT_EQ(form->CompletionIndex, 2);
+    EXPECT_EQ(form->aids().completion.completionIndex, 2);
     EXPECT_EQ(panel0(), QStringLiteral("книга"));
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("прибой")); // entry 3
 
     QTest::keyClick(form->Input, Qt::Key_Up);
     EXPECT_EQ(panel0(), QStringLiteral("привет")); // entry 1 at once
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("прибой")); // the search from entry 2 finds entry 3 again
 
     QTest::keyClick(form->Input, Qt::Key_Shift);
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("пример")); // the next match
 
     // A key that types is seen by the hook and then changes the line: the search starts over.
     QTest::sendKeyEvent(QTest::Click, form->Input, Qt::Key_unknown, QStringLiteral("м"), Qt::NoModifier);
     EXPECT_EQ(form->Input->text(), QStringLiteral("прим"));
-    EXPECT_EQ(form->CompletionIndex, -1);
-    form->T11Timer();
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("пример"));
 
     // Off: the keys do nothing to the completion.
-    form->N24Click();
-    const int index = form->CompletionIndex;
+    form->N24->trigger();
+    const int index = form->aids().completion.completionIndex;
     QTest::keyClick(form->Input, Qt::Key_Down);
-    EXPECT_EQ(form->CompletionIndex, index);
+    EXPECT_EQ(form->aids().completion.completionIndex, index);
     EXPECT_EQ(panel0(), QStringLiteral("Загрузка окончена"));
 }
 
@@ -247,12 +231,12 @@ TEST_F(AidsTest, KeyboardOpensOverTheDisabledWindowAndGivesItBack)
     form->show();
     form->T1->start();
 
-    form->N24Click();
+    form->N24->trigger();
     type(QStringLiteral("Я хочу пр"));
-    form->T11Timer();
+    form->aids().T11Timer();
     ASSERT_EQ(panel0(), QStringLiteral("ПРОСТО"));
 
-    form->N22Click();
+    form->aids().N22Click();
     EXPECT_EQ(form->Talk->text(), QStringLiteral("ОСТО"));
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->T1->isActive());
@@ -267,7 +251,7 @@ TEST_F(AidsTest, KeyboardOpensOverTheDisabledWindowAndGivesItBack)
     EXPECT_EQ(form->Input->text(), QStringLiteral("Я хочу пр"));
     EXPECT_EQ(form->MP1->playCount(), clicks + 2);
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     keyboard->T1Timer();
     EXPECT_TRUE(form->N23->isEnabled());
 

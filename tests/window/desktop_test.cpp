@@ -146,10 +146,10 @@ TEST_F(DesktopTest, LeavingFullScreenBringsTheWindowBackWhereItWas)
     QCoreApplication::processEvents();
     const QPoint before = form.pos();
     const QSize size = form.size();
-    form.N40Click();
+    form.aids().N40Click();
     QCoreApplication::processEvents();
     form.move(0, 0); // where a maximised window stands
-    form.N40Click();
+    form.aids().N40Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(form.pos(), before);
     EXPECT_EQ(form.size(), size);

@@ -4,10 +4,12 @@
 #include "completion_panel.h"
 #include "full_screen.h"
 #include "layout_conversion.h"
-#include "main_window.h"
 #include "on_screen_keyboard.h"
-#include "speed_word.h"
+#include "secondary_window.h"
+#include "sound_player.h"
+#include "status_panels.h"
 #include "text_1251.h"
+#include "window_timers.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -20,24 +22,6 @@
 #include <QToolButton>
 
 namespace kvelar {
-
-namespace {
-
-// Copies of the window's completion variables for the logic, and back.
-speedword::State stateOf(const TForm1& form)
-{
-    return { form.CompletionIndex, form.WordStart, form.CompletionText, form.WordPrefix };
-}
-
-void store(TForm1& form, speedword::State state)
-{
-    form.CompletionIndex = state.completionIndex;
-    form.WordStart = state.wordStart;
-    form.CompletionText = std::move(state.completionText);
-    form.WordPrefix = std::move(state.wordPrefix);
-}
-
-} // namespace
 
 // Follows the window's client area while a maximise that N40 asked for is under way: the window
 // system may report the new size only after the request returns.
@@ -60,27 +44,26 @@ private:
     InputAids& aids_;
 };
 
-InputAids::InputAids(TForm1& form)
-    : form_(form)
+InputAids::InputAids(AidsHost host)
+    : host_(std::move(host))
     , resizeWatcher_(std::make_unique<ResizeWatcher>(*this))
 {
-    if (QWidget* surface = form_.centralWidget())
+    if (QWidget* surface = host_.window->centralWidget())
         surface->installEventFilter(resizeWatcher_.get());
 
-    // The E/R button's hint names Ctrl+S as its alternative key.
-    N36 = new QAction(&form_);
+    // The E/R button's hint names Ctrl+S as its alternative key; the window connects it.
+    N36 = new QAction(host_.window);
     N36->setObjectName(QStringLiteral("N36"));
     N36->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     N36->setShortcutContext(Qt::WindowShortcut);
-    form_.addAction(N36);
-    QObject::connect(N36, &QAction::triggered, &form_, [this] { form_.runGuarded([this] { N36Click(); }); });
+    host_.window->addAction(N36);
 }
 
 InputAids::~InputAids()
 {
     // The window outlives this object by a moment; nothing of it may be reachable then.
     delete N36;
-    if (QWidget* surface = form_.centralWidget())
+    if (QWidget* surface = host_.window->centralWidget())
         surface->removeEventFilter(resizeWatcher_.get());
 }
 
@@ -89,8 +72,8 @@ InputAids::~InputAids()
 void InputAids::EnRusClick()
 {
     // The button sound first, before the line is read.
-    form_.MP3->play();
-    const QString text = form_.Input->text();
+    host_.MP3->play();
+    const QString text = host_.Input->text();
     if (text.isEmpty())
         return;
     // Every key of the table is ASCII; any other character passes unchanged.
@@ -103,58 +86,56 @@ void InputAids::EnRusClick()
     }
     // One assignment, and none at all when nothing changed: no change reaction then.
     if (converted != text)
-        form_.Input->setText(converted);
+        host_.Input->setText(converted);
 }
 
 void InputAids::N36Click()
 {
     // Like Ctrl+Z for its button, the key works while the button does.
-    if (form_.EnRus->isEnabled())
-        form_.EnRusClick();
+    if (host_.EnRus->isEnabled())
+        EnRusClick();
 }
 
 // --- Speed Word -------------------------------------------------------------------------------------
 
 void InputAids::InputChange()
 {
-    form_.CompletionIndex = -1;
-    form_.MP1->play();
-    if (form_.N24->isChecked())
-        TForm1::arm(form_.T11);
+    completion.completionIndex = -1;
+    host_.MP1->play();
+    if (host_.N24->isChecked())
+        window_timers::arm(host_.T11);
     else
-        form_.T11->stop();
+        host_.T11->stop();
 }
 
 void InputAids::T11Timer()
 {
-    form_.T11->stop();
-    speedword::State state = stateOf(form_);
+    host_.T11->stop();
     const std::optional<std::string> found
-        = speedword::search(form_.SpeedWord, qtui::toCp1251(form_.Input->text()), state);
-    store(form_, std::move(state));
-    form_.SB1->setPanelText(0, found ? qtui::fromCp1251(*found) : completion::noneText());
+        = speedword::search(SpeedWord, qtui::toCp1251(host_.Input->text()), completion);
+    host_.SB1->setPanelText(0, found ? qtui::fromCp1251(*found) : completion::noneText());
 }
 
 void InputAids::N23Click()
 {
     // The typed part of the word stays as typed; the rest comes in lower case.
-    form_.Input->setText(form_.Input->text() + qtui::fromCp1251(cp1251::lower(form_.CompletionText)));
-    TForm1::arm(form_.T11);
+    host_.Input->setText(host_.Input->text() + qtui::fromCp1251(cp1251::lower(completion.completionText)));
+    window_timers::arm(host_.T11);
 }
 
 void InputAids::N24Click()
 {
     // Read on every switch, so edits of the file are seen by switching off and on. A file that
     // cannot be read ends the click here: the feature and the loaded entries stay as they were.
-    form_.SpeedWord = speedword::loadDictionary();
-    const bool on = !form_.N24->isChecked();
-    form_.N24->setChecked(on);
+    SpeedWord = speedword::loadDictionary();
+    const bool on = !host_.N24->isChecked();
+    host_.N24->setChecked(on);
     if (on) {
-        form_.SB1->setPanelText(0, completion::noneText());
-        TForm1::arm(form_.T11);
+        host_.SB1->setPanelText(0, completion::noneText());
+        window_timers::arm(host_.T11);
     } else {
-        form_.SB1->setPanelText(0, completion::idleText());
-        form_.T11->stop();
+        host_.SB1->setPanelText(0, completion::idleText());
+        host_.T11->stop();
     }
 }
 
@@ -166,15 +147,15 @@ void InputAids::ApplicationMessage(QObject*, QEvent* event)
     const speedword::Key move = key->key() == Qt::Key_Up ? speedword::Key::Up
         : key->key() == Qt::Key_Down                     ? speedword::Key::Down
                                                          : speedword::Key::Other;
-    speedword::State state = stateOf(form_);
+    speedword::State state = completion;
     const std::optional<std::string> shown
-        = speedword::keyDown(form_.SpeedWord, form_.N24->isChecked(), move, state);
+        = speedword::keyDown(SpeedWord, host_.N24->isChecked(), move, state);
     if (!shown)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    store(form_, std::move(state));
-    form_.SB1->setPanelText(0, qtui::fromCp1251(*shown));
-    TForm1::arm(form_.T11);
+    completion = std::move(state);
+    host_.SB1->setPanelText(0, qtui::fromCp1251(*shown));
+    window_timers::arm(host_.T11);
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -183,15 +164,15 @@ void InputAids::ApplicationMessage(QObject*, QEvent* event)
 std::unique_ptr<TForm4> InputAids::createForm4()
 {
     KeyboardHost host;
-    host.input = form_.Input;
-    host.talk = form_.Talk;
-    host.t11 = form_.T11;
-    host.n23 = form_.N23;
-    TForm1* form = &form_;
-    host.speakClick = [form] { form->SpeakClick(); };
-    host.panel0 = [form] { return form->SB1->panelText(0); };
+    host.input = host_.Input;
+    host.talk = host_.Talk;
+    host.t11 = host_.T11;
+    host.n23 = host_.N23;
+    host.speakClick = host_.speakClick;
+    StatusPanels* panels = host_.SB1;
+    host.panel0 = [panels] { return panels->panelText(0); };
     auto keyboard = std::make_unique<TForm4>(std::move(host));
-    keyboard->T1->setInterval(TForm1::kFastTick);
+    keyboard->T1->setInterval(window_timers::kFastTick);
     return keyboard;
 }
 
@@ -200,11 +181,11 @@ void InputAids::N22Click()
     // The keyboard's F5 offers what was on offer at this moment, not what panel 0 shows later.
     // Doubled, an ampersand of the entry is shown as itself and makes no Alt shortcut of the
     // default button; the keyboard reads it back single.
-    QString snapshot = qtui::fromCp1251(form_.CompletionText);
+    QString snapshot = qtui::fromCp1251(completion.completionText);
     snapshot.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    form_.Talk->setText(snapshot);
-    form_.openSecondary(form_.Form4);
-    if (auto* keyboard = dynamic_cast<TForm4*>(form_.Form4))
+    host_.Talk->setText(snapshot);
+    host_.openSecondary(*host_.form4);
+    if (auto* keyboard = dynamic_cast<TForm4*>(*host_.form4))
         keyboard->T1->start();
 }
 
@@ -212,54 +193,51 @@ void InputAids::N22Click()
 
 void InputAids::fitFullScreen()
 {
-    QWidget* surface = form_.centralWidget();
+    QWidget* surface = host_.window->centralWidget();
     if (!surface)
         return;
     // The formulas measure the outer window as the designed layout knew it; the client area here is
     // the central widget, so its size plus the designed frame gives the same fit on every desktop.
     const QSize outer = surface->size() + (fullscreen::kDesignedOuterSize - normalSurfaceSize_);
-    fullscreen::applyFullScreen({ form_.TabControl1, form_.RE1, form_.TabControl2, form_.Input, form_.Cancel,
-                                    form_.EnRus, form_.Speak },
-        outer);
-    if (form_.isMaximized() && surface->size() != normalSurfaceSize_)
+    fullscreen::applyFullScreen(host_.controls, outer);
+    if (host_.window->isMaximized() && surface->size() != normalSurfaceSize_)
         maximisePending_ = false;
 }
 
 void InputAids::N40Click()
 {
-    QWidget* surface = form_.centralWidget();
-    const fullscreen::Controls controls { form_.TabControl1, form_.RE1, form_.TabControl2, form_.Input,
-        form_.Cancel, form_.EnRus, form_.Speak };
-    if (!form_.N40->isChecked()) {
-        form_.N40->setChecked(true);
-        form_.N40->setText(QStringLiteral("Normal"));
+    QMainWindow* window = host_.window;
+    QWidget* surface = window->centralWidget();
+    if (!host_.N40->isChecked()) {
+        host_.N40->setChecked(true);
+        host_.N40->setText(QStringLiteral("Normal"));
         // The normal window has a fixed size; lift it for the maximised window.
-        normalWindowSize_ = form_.size();
-        normalWindowPosition_ = form_.pos();
+        normalWindowSize_ = window->size();
+        normalWindowPosition_ = window->pos();
         normalSurfaceSize_ = surface ? surface->size() : QSize();
-        form_.setMinimumSize(0, 0);
-        form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (surface) {
             surface->setMinimumSize(0, 0);
             surface->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
         maximisePending_ = true;
-        form_.setWindowState(form_.windowState() | Qt::WindowMaximized);
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
         fitFullScreen();
     } else {
-        form_.N40->setChecked(false);
+        host_.N40->setChecked(false);
         // The accelerator of the first caption does not come back.
-        form_.N40->setText(QStringLiteral("Full Screen"));
+        host_.N40->setText(QStringLiteral("Full Screen"));
         maximisePending_ = false;
-        form_.setWindowState(form_.windowState() & ~Qt::WindowMaximized);
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
         if (surface && normalSurfaceSize_.isValid())
             surface->setFixedSize(normalSurfaceSize_);
         if (normalWindowSize_.isValid())
-            form_.setFixedSize(normalWindowSize_);
+            window->setFixedSize(normalWindowSize_);
         // The window comes back where it was before full screen.
         if (normalWindowSize_.isValid())
-            form_.move(normalWindowPosition_);
-        fullscreen::applyNormal(controls);
+            window->move(normalWindowPosition_);
+        fullscreen::applyNormal(host_.controls);
     }
 }
 

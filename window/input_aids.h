@@ -1,26 +1,57 @@
 #pragma once
 
 // The typing aids of the main window: layout conversion (E/R, Ctrl+S), Speed Word completion
-// (InputChange, T11, F5, the arrow keys), the on-screen keyboard and the full-screen layout.
-// TForm1 owns one InputAids and forwards its handlers to it; it is created once the window's
-// controls, menu, timers and sound players exist.
+// (InputChange, T11, F5, the arrow keys) with the dictionary and the completion state, the
+// on-screen keyboard and the full-screen layout. It knows the main window only through AidsHost
+// and is created once the window's controls, menu, timers and sound players exist.
+
+#include "full_screen.h"
+#include "speed_word.h"
 
 #include <QPoint>
 #include <QSize>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+class QAbstractButton;
 class QAction;
 class QEvent;
+class QLineEdit;
+class QMainWindow;
 class QObject;
+class QTimer;
 
 namespace kvelar {
 
-class TForm1;
+class SecondaryWindow;
+class SoundPlayer;
+class StatusPanels;
 class TForm4;
+
+// What the typing aids reach in the main window.
+struct AidsHost {
+    QMainWindow* window = nullptr; // maximised and restored by full screen; Ctrl+S is its shortcut
+    fullscreen::Controls controls; // what the full-screen layout moves
+    QLineEdit* Input = nullptr;
+    QAbstractButton* EnRus = nullptr; // Ctrl+S works while it is enabled
+    QAbstractButton* Talk = nullptr; // the default button: its caption carries the keyboard's F5 text
+    QAction* N23 = nullptr; // F5
+    QAction* N24 = nullptr; // "Speed Word", its check mark set here
+    QAction* N40 = nullptr; // "Full Screen", its check mark and caption set here
+    QTimer* T11 = nullptr; // the one-shot completion search
+    StatusPanels* SB1 = nullptr; // panel 0 shows the completion
+    SoundPlayer* MP1 = nullptr; // key sound of the input line
+    SoundPlayer* MP3 = nullptr; // sound of the E/R button
+    SecondaryWindow* const* form4 = nullptr; // the window's Form4 slot: the on-screen keyboard
+    std::function<void()> speakClick; // runs a turn as a press of Speak does, even while disabled
+    std::function<void(SecondaryWindow*)> openSecondary;
+};
 
 class InputAids {
 public:
-    explicit InputAids(TForm1& form);
+    explicit InputAids(AidsHost host);
     ~InputAids();
     InputAids(const InputAids&) = delete;
     InputAids& operator=(const InputAids&) = delete;
@@ -43,12 +74,16 @@ public:
 
     QAction* N36 = nullptr; // Ctrl+S, the alternative key the E/R button's hint promises
 
+    // Speed Word: the dictionary as last read (1251 entries) and the completion state.
+    Lines SpeedWord;
+    speedword::State completion;
+
 private:
     class ResizeWatcher;
 
     void fitFullScreen();
 
-    TForm1& form_;
+    AidsHost host_;
     std::unique_ptr<ResizeWatcher> resizeWatcher_;
     bool maximisePending_ = false;
     // The fixed sizes of the normal window, lifted while it is maximised.

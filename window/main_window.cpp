@@ -102,7 +102,23 @@ TForm1::TForm1(Services services, QWidget* parent)
     sounds_ = std::make_unique<WindowSounds>(std::vector<SoundPlayer*> { MP1, MP2, MP3, MP4, MP5, MP6 });
 
     dialogue_ = std::make_unique<Dialogue>(*this, *services_.clock, *services_.random, *sounds_);
-    aids_ = std::make_unique<InputAids>(*this);
+    AidsHost aidsHost;
+    aidsHost.window = this;
+    aidsHost.controls = { TabControl1, RE1, TabControl2, Input, Cancel, EnRus, Speak };
+    aidsHost.Input = Input;
+    aidsHost.EnRus = EnRus;
+    aidsHost.Talk = Talk;
+    aidsHost.N23 = N23;
+    aidsHost.N24 = N24;
+    aidsHost.N40 = N40;
+    aidsHost.T11 = T11;
+    aidsHost.SB1 = SB1;
+    aidsHost.MP1 = MP1;
+    aidsHost.MP3 = MP3;
+    aidsHost.form4 = &Form4;
+    aidsHost.speakClick = [this] { SpeakClick(); };
+    aidsHost.openSecondary = [this](SecondaryWindow* window) { openSecondary(window); };
+    aids_ = std::make_unique<InputAids>(std::move(aidsHost));
     FeedHost feedHost;
     feedHost.form2 = &Form2;
     feedHost.config = &ConfigFile;
@@ -362,12 +378,12 @@ void TForm1::connectHandlers()
 {
     connect(Speak, &QToolButton::clicked, this, [this] { SpeakClick(); });
     connect(Cancel, &QToolButton::clicked, this, [this] { CancelClick(); });
-    connect(EnRus, &QToolButton::clicked, this, [this] { EnRusClick(); });
+    connect(EnRus, &QToolButton::clicked, this, [this] { runGuarded([this] { aids_->EnRusClick(); }); });
     connect(Talk, &QPushButton::clicked, this, [this] { TalkClick(); });
     connect(Input, &QLineEdit::textChanged, this, [this] {
         guardTicks_ = 0;
         pacer_->wake();
-        InputChange();
+        runGuarded([this] { aids_->InputChange(); });
     });
     connect(SB1, &StatusPanels::panelTextChanged, pacer_, &PollPacer::wake);
     connect(N24, &QAction::changed, pacer_, &PollPacer::wake);
@@ -383,17 +399,22 @@ void TForm1::connectHandlers()
         });
     };
     on(N2, &TForm1::N2Click);
-    on(N23, &TForm1::N23Click);
     on(N3, &TForm1::N3Click);
     on(N4, &TForm1::N4Click);
-    on(N22, &TForm1::N22Click);
-    plain(N24, &TForm1::N24Click);
-    plain(N40, &TForm1::N40Click);
     plain(CpuUser1, &TForm1::CpuUser1Click);
     plain(Cpu31, &TForm1::Cpu31Click);
     on(N12, &TForm1::N12Click);
 
     // The parts' own items and timers.
+    InputAids& aids = *aids_;
+    onTriggered(N23, [&aids] { aids.N23Click(); });
+    onTriggered(N22, [&aids] { aids.N22Click(); });
+    onTriggered(
+        N24, [&aids] { aids.N24Click(); }, CheckMark::ByHandler);
+    onTriggered(
+        N40, [&aids] { aids.N40Click(); }, CheckMark::ByHandler);
+    onTriggered(aids.N36, [&aids] { aids.N36Click(); });
+    onTimeout(T11, [&aids] { aids.T11Timer(); });
     onTriggered(N38, [this] { feed_->N38Click(); });
     AppearanceMenu& menu = *appearance_;
     onTriggered(N6, [&menu] { menu.N6Click(); });
@@ -419,7 +440,6 @@ void TForm1::connectHandlers()
     connect(T8, &QTimer::timeout, this, [this] { T8Timer(); });
     connect(T9, &QTimer::timeout, this, [this] { T9Timer(); });
     connect(T10, &QTimer::timeout, this, [this] { T10Timer(); });
-    connect(T11, &QTimer::timeout, this, [this] { T11Timer(); });
     connect(T12, &QTimer::timeout, this, [this] { T12Timer(); });
     connect(T13, &QTimer::timeout, this, [this] { T13Timer(); });
 }
@@ -676,6 +696,21 @@ void TForm1::showEvent(QShowEvent* event)
         shownOnce_ = true;
         centerOnDesktop();
         QTimer::singleShot(0, this, [this] { errors_.release(); });
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled())
+        return;
+    for (SecondaryWindow* window : { Form2, Form3, Form4 }) {
+        if (window && window->isVisible()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
     }
 }
 

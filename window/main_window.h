@@ -159,13 +159,6 @@ public:
     LineList RE2; // working buffer of the window's own loads (start-up)
     InputGuard T5Guard; // the guard's scan position (the T5 timer's tag)
 
-    // Speed Word state (1251 text), used by the typing aids.
-    Lines SpeedWord;
-    int CompletionIndex = 0;
-    int WordStart = 0;
-    std::string CompletionText;
-    std::string WordPrefix;
-
     // The window's tag: tick counter of the closing animation.
     int Tag = 0;
 
@@ -196,15 +189,9 @@ public:
     void SpeakClick();
     void TalkClick();
     void CancelClick();
-    void EnRusClick();
-    void InputChange();
     void N2Click(); // new dialogue
     void N3Click(); // Ctrl+Z: presses Cancel
     void N4Click(); // exit sequence
-    void N23Click(); // F5
-    void N24Click();
-    void N22Click();
-    void N40Click();
     void N12Click(); // About box; opens Form3
     void CpuUser1Click();
     void Cpu31Click();
@@ -217,7 +204,6 @@ public:
     void T8Timer();
     void T9Timer();
     void T10Timer();
-    void T11Timer();
     void T12Timer();
     void T13Timer();
 
@@ -301,6 +287,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A click on the disabled main window brings the open secondary window back (also from the
+    // minimised keyboard), so the program never looks frozen.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

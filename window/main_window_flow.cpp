@@ -458,34 +458,6 @@ void TForm1::N12Click()
     });
 }
 
-void TForm1::EnRusClick()
-{
-    runGuarded([this] { aids_->EnRusClick(); });
-}
-void TForm1::InputChange()
-{
-    runGuarded([this] { aids_->InputChange(); });
-}
-void TForm1::T11Timer()
-{
-    runGuarded([this] { aids_->T11Timer(); }, "T11");
-}
-void TForm1::N23Click()
-{
-    runGuarded([this] { aids_->N23Click(); });
-}
-void TForm1::N24Click()
-{
-    runGuarded([this] { aids_->N24Click(); });
-}
-void TForm1::N22Click()
-{
-    runGuarded([this] { aids_->N22Click(); });
-}
-void TForm1::N40Click()
-{
-    runGuarded([this] { aids_->N40Click(); });
-}
 
 // --- DialogueHost ----------------------------------------------------------------------------------
 

@@ -87,20 +87,20 @@ TEST_F(AidsTest, EnRusRewritesTheLineOnceAndOnlyWhenItChanges)
     const int clicks = form->MP1->playCount();
     QSignalSpy changes(form->Input, &QLineEdit::textChanged);
 
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(form->Input->text(), QStringLiteral("привет, мир!"));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(form->MP3->playCount(), button + 1);
     EXPECT_EQ(form->MP1->playCount(), clicks + 1);
 
     // Already Cyrillic: the button sound, and nothing else.
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(form->MP3->playCount(), button + 2);
     EXPECT_EQ(form->MP1->playCount(), clicks + 1);
 
     form->Input->clear();
-    form->EnRusClick();
+    form->aids().EnRusClick();
     EXPECT_EQ(form->Input->text(), QString());
     EXPECT_EQ(form->MP3->playCount(), button + 3);
 }
@@ -127,36 +127,36 @@ TEST_F(AidsTest, SpeedWordOffersAndF5TakesTheCompletion)
     EXPECT_FALSE(form->N24->isChecked());
     form->N24->trigger(); // the menu's own check flip is taken back; the handler sets it
     EXPECT_TRUE(form->N24->isChecked());
-    EXPECT_EQ(form->SpeedWord.size(), 5u);
+    EXPECT_EQ(form->aids().SpeedWord.size(), 5u);
     EXPECT_EQ(panel0(), QStringLiteral("[NONE]"));
     EXPECT_TRUE(form->T11->isActive());
 
     type(QStringLiteral("Я хочу пр"));
-    EXPECT_EQ(form->CompletionIndex, -1);
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_FALSE(form->T11->isActive());
     EXPECT_EQ(panel0(), QStringLiteral("ПРОСТО"));
-    EXPECT_EQ(form->CompletionIndex, 0);
+    EXPECT_EQ(form->aids().completion.completionIndex, 0);
 
-    form->N23Click();
+    form->aids().N23Click();
     EXPECT_EQ(form->Input->text(), QStringLiteral("Я хочу просто"));
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("ПРОСТО"));
-    EXPECT_EQ(form->CompletionText, "");
+    EXPECT_EQ(form->aids().completion.completionText, "");
 
     // A line ending in a separator offers nothing.
     type(QStringLiteral("!"));
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("[NONE]"));
-    EXPECT_EQ(form->CompletionIndex, -1);
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
 }
 
 TEST_F(AidsTest, SpeedWordOffLeavesThePanelAlone)
 {
-    form->N24Click();
-    form->N24Click();
+    form->N24->trigger();
+    form->N24->trigger();
     EXPECT_FALSE(form->N24->isChecked());
     EXPECT_EQ(panel0(), QStringLiteral("Загрузка окончена"));
     EXPECT_FALSE(form->T11->isActive());
@@ -168,16 +168,16 @@ TEST_F(AidsTest, SpeedWordOffLeavesThePanelAlone)
 
 TEST_F(AidsTest, MissingDictionaryKeepsTheFeatureAsItWas)
 {
-    form->N24Click();
+    form->N24->trigger();
     ASSERT_TRUE(form->N24->isChecked());
     std::filesystem::remove(dir.path() / "Base/dictionary.dat");
 
-    form->N24Click();
+    form->N24->trigger();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Cannot open file")))
         << errors.front().toStdString();
     EXPECT_TRUE(form->N24->isChecked());
-    EXPECT_EQ(form->SpeedWord.size(), 5u);
+    EXPECT_EQ(form->aids().SpeedWord.size(), 5u);
 }
 
 // Keys reach the hook through the real event path, once per press although the input line leaves
@@ -185,39 +185,39 @@ TEST_F(AidsTest, MissingDictionaryKeepsTheFeatureAsItWas)
 TEST_F(AidsTest, ArrowKeysMoveThroughTheDictionary)
 {
     showActive();
-    form->N24Click();
+    form->N24->trigger();
     type(QStringLiteral("при"));
-    form->T11Timer();
+    form->aids().T11Timer();
     ASSERT_EQ(panel0(), QStringLiteral("привет")); // entry 1
 
     QTest::keyClick(form->Input, Qt::Key_Down);
-    EXPECT_EQ(form->CompletionIndex, 2);
+    EXPECT_EQ(form->aids().completion.completionIndex, 2);
     EXPECT_EQ(panel0(), QStringLiteral("книга"));
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("прибой")); // entry 3
 
     QTest::keyClick(form->Input, Qt::Key_Up);
     EXPECT_EQ(panel0(), QStringLiteral("привет")); // entry 1 at once
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("прибой")); // the search from entry 2 finds entry 3 again
 
     QTest::keyClick(form->Input, Qt::Key_Shift);
-    form->T11Timer();
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("пример")); // the next match
 
     // A key that types is seen by the hook and then changes the line: the search starts over.
     QTest::sendKeyEvent(QTest::Click, form->Input, Qt::Key_unknown, QStringLiteral("м"), Qt::NoModifier);
     EXPECT_EQ(form->Input->text(), QStringLiteral("прим"));
-    EXPECT_EQ(form->CompletionIndex, -1);
-    form->T11Timer();
+    EXPECT_EQ(form->aids().completion.completionIndex, -1);
+    form->aids().T11Timer();
     EXPECT_EQ(panel0(), QStringLiteral("пример"));
 
     // Off: the keys do nothing to the completion.
-    form->N24Click();
-    const int index = form->CompletionIndex;
+    form->N24->trigger();
+    const int index = form->aids().completion.completionIndex;
     QTest::keyClick(form->Input, Qt::Key_Down);
-    EXPECT_EQ(form->CompletionIndex, index);
+    EXPECT_EQ(form->aids().completion.completionIndex, index);
     EXPECT_EQ(panel0(), QStringLiteral("Загрузка окончена"));
 }
 
@@ -231,12 +231,12 @@ TEST_F(AidsTest, KeyboardOpensOverTheDisabledWindowAndGivesItBack)
     form->show();
     form->T1->start();
 
-    form->N24Click();
+    form->N24->trigger();
     type(QStringLiteral("Я хочу пр"));
-    form->T11Timer();
+    form->aids().T11Timer();
     ASSERT_EQ(panel0(), QStringLiteral("ПРОСТО"));
 
-    form->N22Click();
+    form->aids().N22Click();
     EXPECT_EQ(form->Talk->text(), QStringLiteral("ОСТО"));
     EXPECT_FALSE(form->isEnabled());
     EXPECT_FALSE(form->T1->isActive());
@@ -251,7 +251,7 @@ TEST_F(AidsTest, KeyboardOpensOverTheDisabledWindowAndGivesItBack)
     EXPECT_EQ(form->Input->text(), QStringLiteral("Я хочу пр"));
     EXPECT_EQ(form->MP1->playCount(), clicks + 2);
     EXPECT_TRUE(form->T11->isActive());
-    form->T11Timer();
+    form->aids().T11Timer();
     keyboard->T1Timer();
     EXPECT_TRUE(form->N23->isEnabled());
 

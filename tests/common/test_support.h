@@ -8,9 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <sys/resource.h>
+#include <vector>
 
 namespace kvelar::test {
 

@@ -116,8 +116,8 @@ void WindowFixture::attachSecondaryWindows()
 
 std::vector<QTimer*> allTimers(const TForm1& form)
 {
-    return { form.T1, form.T2, form.T3, form.T4, form.T5, form.T6, form.T7, form.T8, form.T9, form.T10, form.T11,
-        form.T12, form.T13 };
+    return { form.T1, form.T2, form.T3, form.T4, form.T5, form.T6, form.T7, form.T8, form.T9, form.T10,
+        form.T11, form.T12, form.T13 };
 }
 
 QTextCharFormat lineFormat(const TForm1& form, const QString& text)

@@ -5,8 +5,8 @@
 #include "appearance_menu.h"
 #include "codepage.h"
 #include "config_dialogs.h"
-#include "config_test_support.h"
 #include "config_form.h"
+#include "config_test_support.h"
 #include "feed_dialog.h"
 #include "main_window.h"
 #include "sound_player.h"
@@ -243,8 +243,8 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
     // And the settings program, still running, keeps kvelar's path when it saves again.
     settings.pickColour("SB3", background);
     EXPECT_EQ(test::splitRows(file()).at(30), "Adres=" + cp("Обмен.txt"));
-    EXPECT_EQ(
-        test::splitRows(file()).at(8), "Colour background fields input Strings=" + std::to_string(backgroundValue));
+    EXPECT_EQ(test::splitRows(file()).at(8),
+        "Colour background fields input Strings=" + std::to_string(backgroundValue));
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QStringList>
-
 #include <deque>
 #include <memory>
 #include <optional>
@@ -84,8 +83,7 @@ struct ConfigFixture {
         before = now;
         return changed;
     }
-    template <typename T>
-    T* child(const char* name) const
+    template <typename T> T* child(const char* name) const
     {
         return form->findChild<T*>(QString::fromLatin1(name));
     }

@@ -43,7 +43,7 @@ QListWidgetItem* findText(QListWidget* list, const QString& text)
 } // namespace
 
 FontPicker::FontPicker(const QFont& initial, int fixedPointSize, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , faces_(new QListWidget(this))
     , styles_(new QListWidget(this))
     , sizes_(new QListWidget(this))
@@ -58,7 +58,8 @@ FontPicker::FontPicker(const QFont& initial, int fixedPointSize, QWidget* parent
     sample_->setObjectName(u"sample"_s);
 
     QStringList families;
-    for (const QString& family : QFontDatabase::families())
+    // The program's texts are Russian: faces without Cyrillic letters are of no use here.
+    for (const QString& family : QFontDatabase::families(QFontDatabase::Cyrillic))
         if (!QFontDatabase::isPrivateFamily(family))
             families << family;
     const QString face = initial.family();
@@ -130,7 +131,7 @@ FontPicker::FontPicker(const QFont& initial, int fixedPointSize, QWidget* parent
     grid->addWidget(label(u"&Начертание:"_s, styles_), 0, 1);
     grid->addWidget(label(u"&Размер:"_s, size_), 0, 2);
     grid->addWidget(faces_, 1, 0, 2, 1);
-    grid->addWidget(styles_, 1, 1, 2, 1);
+    grid->addWidget(styles_, 1, 1, 2, 1, Qt::AlignTop);
     grid->addWidget(size_, 1, 2);
     grid->addWidget(sizes_, 2, 2);
     grid->addWidget(sampleBox, 3, 0, 1, 3);

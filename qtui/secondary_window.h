@@ -5,6 +5,10 @@
 // requestClose() from its own close commands; a close by the window manager (Alt+F4 and the like)
 // does the same, so the main window never stays disabled. The main window sets onCloseRequested to
 // hide the window, enable itself and restart its control poll.
+//
+// They are dialog windows, so that once the main window makes itself their transient parent the
+// window system records it (WM_TRANSIENT_FOR: X11 sets it for dialog windows only) and keeps them
+// above the main window. Their title bars show no buttons.
 
 #include "error_reporter.h"
 
@@ -13,6 +17,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -22,7 +27,7 @@ namespace kvelar {
 class SecondaryWindow : public QWidget {
 public:
     explicit SecondaryWindow(QWidget* parent = nullptr)
-        : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
     }
 
@@ -68,6 +73,20 @@ protected:
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
+    }
+
+    // A window without a minimise button that the window manager minimises anyway comes back: the
+    // disabled main window would otherwise be all that is left on screen.
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && isMinimized()
+            && !windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
+            QTimer::singleShot(0, this, [this] {
+                showNormal();
+                raise();
+                activateWindow();
+            });
     }
 
     void closeEvent(QCloseEvent* event) override

@@ -699,6 +699,21 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled())
+        return;
+    for (SecondaryWindow* window : { Form2, Form3, Form4 }) {
+        if (window && window->isVisible()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // While a secondary window is open the main window takes no input: a close request of the

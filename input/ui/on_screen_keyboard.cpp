@@ -74,6 +74,7 @@ TForm4::TForm4(KeyboardHost host, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Виртуальная клавиатура"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint); // the keyboard's title bar: minimise only
     buildWindow();
     FormCreate();
 }

@@ -35,9 +35,11 @@ TEST_F(DesktopTest, AnOpenSecondaryWindowStaysAboveTheMainWindowWhichRefusesToCl
     form.Form3 = &about;
     form.openSecondary(&about);
 
-    // Transient for the main window: the window manager keeps it above.
+    // Transient for the main window: the window manager keeps it above. X11 records a transient
+    // parent (WM_TRANSIENT_FOR) for dialog windows only.
     ASSERT_NE(about.windowHandle(), nullptr);
     EXPECT_EQ(about.windowHandle()->transientParent(), form.windowHandle());
+    EXPECT_EQ(about.windowHandle()->type(), Qt::Dialog);
     // A close request of the window manager to the disabled main window is refused.
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());

@@ -134,7 +134,7 @@ void TForm1::T1Timer()
     Speak->setEnabled(hasText);
     EnRus->setEnabled(hasText);
     Talk->setEnabled(hasText);
-    const bool hasLines = displayLineCount() > 0;
+    const bool hasLines = display_->lineCount() > 0;
     Cancel->setEnabled(hasLines);
     N3->setEnabled(hasLines);
     if (!hasText && N24->isChecked())
@@ -215,7 +215,7 @@ void TForm1::T12Timer()
 {
     runGuarded(
         [this] {
-            clearDisplay();
+            display_->clear();
             dialogue_->writeTranscriptHeader();
             T12->stop();
         },
@@ -294,7 +294,7 @@ std::string TForm1::exchangePath() const
 void TForm1::N2Click()
 {
     runGuarded([this] {
-        clearDisplay();
+        display_->clear();
         dialogue_->newDialogue();
         Input->clear();
         arm(T7);
@@ -345,8 +345,9 @@ void TForm1::CpuUser1Click()
         Input->clear();
         arm(T1);
         SB1->setPanelText(2, QStringLiteral("Режим Cpu\\User"));
-        appendDisplayLine(QStringLiteral("Сервис:   // Режим диалога Cpu\\User."), LineStyle::Service);
-        appendDisplayLine(QString(), LineStyle::Service);
+        display_->append(
+            QStringLiteral("Сервис:   // Режим диалога Cpu\\User."), DialogueDisplay::LineStyle::Service);
+        display_->append(QString(), DialogueDisplay::LineStyle::Service);
         CpuUser1->setChecked(true);
         Cpu31->setChecked(false);
         T6->stop();
@@ -358,7 +359,8 @@ void TForm1::Cpu31Click()
     runGuarded([this] {
         T1->stop();
         SB1->setPanelText(2, QStringLiteral("Режим Cpu\\Cpu"));
-        appendDisplayLine(QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu."), LineStyle::Service);
+        display_->append(
+            QStringLiteral("Сервис:   // Режим диалога Cpu\\Cpu."), DialogueDisplay::LineStyle::Service);
         CpuUser1->setChecked(false);
         Cpu31->setChecked(true);
         arm(T6);
@@ -412,7 +414,7 @@ void TForm1::T7Timer()
             T7->stop();
             arm(T10);
             N25->setEnabled(true);
-            clearDisplay();
+            display_->clear();
             setBusy(false);
         },
         "T7");
@@ -458,17 +460,17 @@ void TForm1::N12Click()
     });
 }
 
-
 // --- DialogueHost ----------------------------------------------------------------------------------
 
 void TForm1::showLine(Speaker speaker, const std::string& text)
 {
-    appendDisplayLine(qtui::fromCp1251(text), speaker == Speaker::User ? LineStyle::User : LineStyle::Bot);
+    display_->append(qtui::fromCp1251(text),
+        speaker == Speaker::User ? DialogueDisplay::LineStyle::User : DialogueDisplay::LineStyle::Bot);
 }
 
 void TForm1::removeLastShownLine()
 {
-    removeLastDisplayLine();
+    display_->removeLastLine();
 }
 
 void TForm1::setBusyCursor(bool busy)

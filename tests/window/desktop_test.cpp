@@ -100,8 +100,8 @@ TEST_F(DesktopTest, AWordLongerThanTheDisplayWrapsAndLaterLinesStayWhole)
 {
     TForm1& form = make();
     form.show();
-    form.appendDisplayLine(QString(120, QLatin1Char('W')), TForm1::LineStyle::User);
-    form.appendDisplayLine(QStringLiteral("Привет, человек!"), TForm1::LineStyle::Bot);
+    form.display().append(QString(120, QLatin1Char('W')), DialogueDisplay::LineStyle::User);
+    form.display().append(QStringLiteral("Привет, человек!"), DialogueDisplay::LineStyle::Bot);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.RE1->horizontalScrollBar()->maximum(), 0);
     const qreal documentWidth = form.RE1->document()->documentLayout()->documentSize().width();

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   python3
   pulseaudio pulseaudio-utils
+  xvfb openbox x11-utils xdotool
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 

@@ -132,6 +132,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     feed_ = std::make_unique<ExternalFeed>(std::move(feedHost));
     appearance_ = std::make_unique<AppearanceMenu>(
         AppearanceHost { this, RE1, Input, Speak, Cancel, EnRus, N13, &Form2, &Form3 });
+    display_ = std::make_unique<DialogueDisplay>(RE1,
+        DialogueDisplay::SpeakerStyle { &appearance_->ColorDialog2, &appearance_->FontDialog1 },
+        DialogueDisplay::SpeakerStyle { &appearance_->ColorDialog3, &appearance_->FontDialog2 },
+        [this] { pacer_->wake(); });
 
     connectHandlers();
     FormCreate();
@@ -148,6 +152,7 @@ TForm1::~TForm1()
     if (appMessageFilter_)
         qApp->removeEventFilter(appMessageFilter_);
     // The typing aids, the feed and the appearance menu hold references into the window's controls.
+    display_.reset();
     appearance_.reset();
     feed_.reset();
     aids_.reset();
@@ -557,107 +562,6 @@ void TForm1::setUpErrorReporter()
     // each message as it comes.
     if (!services_.showError)
         errors_.hold();
-}
-
-// --- The display -------------------------------------------------------------------------------------
-
-namespace {
-QTextCharFormat speakerFormat(const QColor& color, const QFont& font)
-{
-    QTextCharFormat format;
-    format.setForeground(color);
-    format.setFontFamilies(QStringList { font.family() });
-    format.setFontPointSize(font.pointSizeF() > 0 ? font.pointSizeF() : 8);
-    format.setFontWeight(font.bold() ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(font.italic());
-    format.setFontUnderline(false);
-    format.setFontStrikeOut(false);
-    return format;
-}
-} // namespace
-
-void TForm1::appendDisplayLine(const QString& text, LineStyle style)
-{
-    QTextCharFormat format = RE1->currentCharFormat();
-    switch (style) {
-    case LineStyle::User:
-        format = speakerFormat(appearance_->ColorDialog2, appearance_->FontDialog1);
-        break;
-    case LineStyle::Bot:
-        format = speakerFormat(appearance_->ColorDialog3, appearance_->FontDialog2);
-        break;
-    case LineStyle::Service:
-        format.setForeground(qtui::colourFromValue(kServiceColour));
-        break;
-    }
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    QTextCursor cursor(RE1->document());
-    cursor.movePosition(QTextCursor::End);
-    if (displayLines_ > 0) {
-        cursor.insertBlock(centred, format);
-    } else {
-        cursor.setBlockFormat(centred);
-        cursor.setBlockCharFormat(format);
-    }
-    cursor.insertText(text, format);
-    ++displayLines_;
-    pacer_->wake();
-    RE1->setTextCursor(cursor);
-    RE1->setCurrentCharFormat(format);
-    RE1->ensureCursorVisible();
-}
-
-int TForm1::displayLineCount() const
-{
-    if (displayLines_ == 0)
-        return 0;
-    const QTextBlock last = RE1->document()->findBlockByNumber(displayLines_ - 1);
-    return last.text().isEmpty() ? displayLines_ - 1 : displayLines_;
-}
-
-QString TForm1::displayLine(int index) const
-{
-    if (index < 0 || index >= displayLines_)
-        return {};
-    return RE1->document()->findBlockByNumber(index).text();
-}
-
-void TForm1::clearDisplay()
-{
-    const QTextCharFormat format = RE1->currentCharFormat();
-    RE1->clear();
-    RE1->setCurrentCharFormat(format);
-    displayLines_ = 0;
-    pacer_->wake();
-}
-
-void TForm1::removeLastDisplayLine()
-{
-    const int index = displayLineCount() - 1;
-    if (index < 0)
-        return;
-    pacer_->wake();
-    QTextDocument* document = RE1->document();
-    const QTextBlock block = document->findBlockByNumber(index);
-    QTextCursor cursor(document);
-    if (displayLines_ == 1) {
-        const QTextCharFormat format = RE1->currentCharFormat();
-        RE1->clear();
-        RE1->setCurrentCharFormat(format);
-        displayLines_ = 0;
-        return;
-    }
-    if (index + 1 < displayLines_) {
-        // A later (empty, uncounted) line stays: remove this block with its separator.
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-    } else {
-        cursor.setPosition(block.position() - 1);
-        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    }
-    cursor.removeSelectedText();
-    --displayLines_;
 }
 
 // --- Events ----------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "base_stats.h"
 #include "dialogue.h"
+#include "dialogue_display.h"
 #include "error_reporter.h"
 #include "line_list.h"
 #include "platform.h"
@@ -72,8 +73,6 @@ public:
 
     // Interval used for the timers designed with 1 ms.
     static constexpr int kFastTick = window_timers::kFastTick;
-    // Colour of the service lines (teal).
-    static constexpr int kServiceColour = 8421376;
 
     explicit TForm1(Services services = {}, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -237,16 +236,9 @@ public:
     void endFromOutside();
 
     // --- The display and the look --------------------------------------------------------------------
-    enum class LineStyle { User, Bot, Service };
-    // Appends one line to RE1: User/Bot set the current attributes to that speaker's style first;
-    // Service only sets the colour teal and keeps face, size and style as they are.
-    void appendDisplayLine(const QString& text, LineStyle style);
-    // Number of lines of RE1; an empty last line is not counted.
-    int displayLineCount() const;
-    QString displayLine(int index) const;
-    void clearDisplay();
-    // Removes the last counted line (the undo).
-    void removeLastDisplayLine();
+    // RE1's lines in the speakers' styles.
+    DialogueDisplay& display() noexcept { return *display_; }
+    const DialogueDisplay& display() const noexcept { return *display_; }
 
     // Colours stored in Config.ini and the pickers: red + 256 * green + 65536 * blue.
     static void setBackgroundColor(QWidget* widget, const QColor& color);
@@ -313,11 +305,11 @@ private:
     std::unique_ptr<InputAids> aids_;
     std::unique_ptr<ExternalFeed> feed_;
     std::unique_ptr<AppearanceMenu> appearance_;
+    std::unique_ptr<DialogueDisplay> display_;
 
     PollPacer* pacer_ = nullptr;
     // Guard ticks since the input line last changed: the polls stay fast until it was all examined.
     int guardTicks_ = 0;
-    int displayLines_ = 0;
     bool busy_ = false;
     bool shownOnce_ = false;
     bool closedForGood_ = false;

@@ -3,9 +3,7 @@
 #include "test_support.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 
 using namespace kvelar;
@@ -24,9 +22,9 @@ Lines cpLines(std::initializer_list<const char*> utf8)
 std::string fixture(const char* name)
 {
     const auto path = std::filesystem::path(KVELAR_RTF_FIXTURES) / name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    std::string bytes = test::readFile(path);
+    EXPECT_FALSE(bytes.empty()) << path;
+    return bytes;
 }
 
 } // namespace

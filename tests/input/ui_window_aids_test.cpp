@@ -263,7 +263,7 @@ TEST_F(AidsTest, KeyboardOpensOverTheDisabledWindowAndGivesItBack)
     keyboard->SB66->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(form->Input->text(), QString());
-    EXPECT_GE(form->displayLineCount(), 1);
+    EXPECT_GE(form->display().lineCount(), 1);
 
     // A close by the window manager does what the menu's "hide" does.
     keyboard->close();

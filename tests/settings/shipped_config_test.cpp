@@ -1,29 +1,18 @@
 #include "config_rows.h"
 #include "settings_list.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 namespace rows = kvelar::config_rows;
 
-namespace {
-
-std::string shippedBytes()
-{
-    std::ifstream in(std::string(KVELAR_DATA_DIR) + "/Config.ini", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
-
 TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsShippedValue)
 {
-    const std::string bytes = shippedBytes();
+    const std::string bytes = kvelar::test::shippedConfig();
     ASSERT_FALSE(bytes.empty());
 
     kvelar::SettingsList list;
@@ -63,7 +52,7 @@ TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsShippedValue)
 TEST(ShippedConfig, EveryKeyedWriteLandsOnItsOwnRow)
 {
     kvelar::SettingsList list;
-    list.loadFromBytes(shippedBytes());
+    list.loadFromBytes(kvelar::test::shippedConfig());
     for (const auto& row : rows::kAllRows) {
         SCOPED_TRACE(std::string(row.key));
         list.setByKey(row.key, "changed");

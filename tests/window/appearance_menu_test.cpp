@@ -127,7 +127,7 @@ TEST_F(AppearanceMenuTest, ButtonCaptionsWithTheSecondDialogCancelled)
 
 TEST_F(AppearanceMenuTest, SpeakerStylesShowFromTheNextLineOfThatSpeakerOn)
 {
-    form->appendDisplayLine(u"первая"_s, TForm1::LineStyle::User);
+    form->display().append(u"первая"_s, DialogueDisplay::LineStyle::User);
     const QTextCharFormat first = lineFormat(u"первая"_s);
 
     dialogs->colors.push_back(QColor(0, 0, 255));
@@ -137,8 +137,8 @@ TEST_F(AppearanceMenuTest, SpeakerStylesShowFromTheNextLineOfThatSpeakerOn)
     dialogs->fonts.push_back(serif);
     form->appearance().User2Click();
 
-    form->appendDisplayLine(u"вторая"_s, TForm1::LineStyle::User);
-    form->appendDisplayLine(u"ответ"_s, TForm1::LineStyle::Bot);
+    form->display().append(u"вторая"_s, DialogueDisplay::LineStyle::User);
+    form->display().append(u"ответ"_s, DialogueDisplay::LineStyle::Bot);
 
     const QTextCharFormat second = lineFormat(u"вторая"_s);
     EXPECT_EQ(second.foreground().color(), QColor(0, 0, 255));
@@ -208,7 +208,7 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
     form->appearance().User2Click();
     form->appearance().Cpu2Click();
     form->appearance().Mystring1Click();
-    form->appendDisplayLine(u"розовая"_s, TForm1::LineStyle::User);
+    form->display().append(u"розовая"_s, DialogueDisplay::LineStyle::User);
     feedDialog->setExchangePath("elsewhere.txt");
     feedDialog->SpinEdit1->setValue(7);
     aboutBox->setHeight(TForm3::kExpandedHeight);
@@ -240,7 +240,7 @@ TEST_F(AppearanceMenuTest, RestoreBringsBackTheInitialLookAndLeavesTheRestAlone)
 
     // Shown lines keep their colours; the next user line has the initial style.
     EXPECT_EQ(lineFormat(u"розовая"_s).foreground().color(), pink);
-    form->appendDisplayLine(u"чёрная"_s, TForm1::LineStyle::User);
+    form->display().append(u"чёрная"_s, DialogueDisplay::LineStyle::User);
     const QTextCharFormat next = lineFormat(u"чёрная"_s);
     EXPECT_EQ(next.foreground().color(), black);
     EXPECT_EQ(next.fontFamilies().toStringList().value(0), u"MS Sans Serif"_s);

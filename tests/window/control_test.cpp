@@ -40,7 +40,7 @@ TEST_F(ControlTest, PollFollowsTheInputLineAndTheDisplay)
     EXPECT_TRUE(form.EnRus->isEnabled());
     EXPECT_TRUE(form.Talk->isEnabled());
 
-    form.appendDisplayLine(QStringLiteral("строка"), TForm1::LineStyle::Bot);
+    form.display().append(QStringLiteral("строка"), DialogueDisplay::LineStyle::Bot);
     form.Input->clear();
     form.T1Timer();
     EXPECT_FALSE(form.Speak->isEnabled());
@@ -49,8 +49,8 @@ TEST_F(ControlTest, PollFollowsTheInputLineAndTheDisplay)
     EXPECT_TRUE(form.N3->isEnabled());
 
     // An empty line after the last one is not counted.
-    form.clearDisplay();
-    form.appendDisplayLine(QString(), TForm1::LineStyle::Service);
+    form.display().clear();
+    form.display().append(QString(), DialogueDisplay::LineStyle::Service);
     form.T1Timer();
     EXPECT_FALSE(form.Cancel->isEnabled());
 }
@@ -96,14 +96,14 @@ TEST_F(ControlTest, EnterRunsATurnOnlyWhileTalkIsEnabled)
     showActive();
     form.T1Timer();
     QTest::keyClick(form.Input, Qt::Key_Return);
-    EXPECT_EQ(form.displayLineCount(), 0);
+    EXPECT_EQ(form.display().lineCount(), 0);
 
     type(QStringLiteral("привет"));
     form.T1Timer();
     QTest::keyClick(form.Input, Qt::Key_Return);
-    ASSERT_EQ(form.displayLineCount(), 2);
-    EXPECT_EQ(form.displayLine(0), QStringLiteral("Привет."));
-    EXPECT_EQ(form.displayLine(1), QStringLiteral("Привет, человек!"));
+    ASSERT_EQ(form.display().lineCount(), 2);
+    EXPECT_EQ(form.display().line(0), QStringLiteral("Привет."));
+    EXPECT_EQ(form.display().line(1), QStringLiteral("Привет, человек!"));
     EXPECT_TRUE(form.Input->text().isEmpty());
     EXPECT_EQ(form.MP2->playCount(), 1);
     EXPECT_EQ(form.MP5->playCount(), 1);
@@ -143,13 +143,13 @@ TEST_F(ControlTest, UndoRemovesOneLineAtATimeAndArmsTheEffect)
     const std::size_t logged = logLines().size();
 
     form.CancelClick();
-    ASSERT_EQ(form.displayLineCount(), 1);
-    EXPECT_EQ(form.displayLine(0), QStringLiteral("Привет."));
+    ASSERT_EQ(form.display().lineCount(), 1);
+    EXPECT_EQ(form.display().line(0), QStringLiteral("Привет."));
     EXPECT_EQ(logLines().size(), logged - 1);
     EXPECT_TRUE(form.T7->isActive());
 
     form.N3Click();
-    EXPECT_EQ(form.displayLineCount(), 0);
+    EXPECT_EQ(form.display().lineCount(), 0);
 }
 
 TEST_F(ControlTest, CtrlZReachesTheUndoEvenFromTheInputLine)
@@ -162,14 +162,14 @@ TEST_F(ControlTest, CtrlZReachesTheUndoEvenFromTheInputLine)
     form.T1Timer();
     ASSERT_TRUE(form.Input->hasFocus());
     QTest::keyClick(form.Input, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.displayLineCount(), 1);
+    EXPECT_EQ(form.display().lineCount(), 1);
     EXPECT_EQ(form.Input->text(), QStringLiteral("абв"));
 
     // With nothing to undo the key is the input line's own again.
-    form.clearDisplay();
+    form.display().clear();
     form.T1Timer();
     QTest::keyClick(form.Input, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form.displayLineCount(), 0);
+    EXPECT_EQ(form.display().lineCount(), 0);
 }
 
 TEST_F(ControlTest, F5IsAKeyOnlyCommandWhileACompletionIsOffered)
@@ -293,7 +293,7 @@ TEST_F(ControlTest, AFailedTurnShowsTheMessageAndLeavesNoHourglass)
     type(QStringLiteral("как дела"));
     form.SpeakClick();
     EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Words.Dat") });
-    EXPECT_EQ(form.displayLineCount(), 1); // the user's line was already shown
+    EXPECT_EQ(form.display().lineCount(), 1); // the user's line was already shown
     EXPECT_FALSE(form.isBusy());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

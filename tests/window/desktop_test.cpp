@@ -15,9 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWindow>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -102,8 +100,8 @@ TEST_F(DesktopTest, AWordLongerThanTheDisplayWrapsAndLaterLinesStayWhole)
 {
     TForm1& form = make();
     form.show();
-    form.appendDisplayLine(QString(120, QLatin1Char('W')), TForm1::LineStyle::User);
-    form.appendDisplayLine(QStringLiteral("Привет, человек!"), TForm1::LineStyle::Bot);
+    form.display().append(QString(120, QLatin1Char('W')), DialogueDisplay::LineStyle::User);
+    form.display().append(QStringLiteral("Привет, человек!"), DialogueDisplay::LineStyle::Bot);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.RE1->horizontalScrollBar()->maximum(), 0);
     const qreal documentWidth = form.RE1->document()->documentLayout()->documentSize().width();
@@ -183,9 +181,7 @@ TEST_F(DesktopTest, FontSizesOfTheSettingsAreKeptToWhatCanBeDrawn)
 
 TEST_F(DesktopTest, TheShippedLookTellsTheSpeakersApartAndTheRestoreBringsTheDesignedOne)
 {
-    std::ifstream shipped(std::string(KVELAR_DATA_DIR) + "/Config.ini", std::ios::binary);
-    dir.write("Config.ini", std::string(std::istreambuf_iterator<char>(shipped), {}));
-    TForm1& form = make(false);
+    TForm1& form = make(); // the fixture's Config.ini is the shipped one
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_NE(form.appearance().ColorDialog2, form.appearance().ColorDialog3);
     EXPECT_NE(form.appearance().ColorDialog2, Qt::black);

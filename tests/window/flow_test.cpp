@@ -55,7 +55,7 @@ TEST_F(FlowTest, ADialogueAfterNewDialogueIsAppendedAfterEarlierBlocks)
     TForm1& form = make();
     form.T12Timer();
     form.N2Click();
-    EXPECT_EQ(form.displayLineCount(), 0);
+    EXPECT_EQ(form.display().lineCount(), 0);
     EXPECT_TRUE(form.T7->isActive());
     EXPECT_TRUE(form.T10->isActive());
     form.N4Click();
@@ -130,17 +130,17 @@ TEST_F(FlowTest, ModeSwitchLeavesTealServiceLinesInTheDisplayOnly)
         EXPECT_EQ(block.charFormat().foreground().color(), QColor(0, 128, 128)) << block.text().toStdString();
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(form.displayLineCount(), 2);
+    EXPECT_EQ(form.display().lineCount(), 2);
     EXPECT_EQ(logLines(), transcript);
 
     // Choosing the checked mode again adds another service line.
     form.CpuUser1Click();
-    EXPECT_EQ(form.displayLineCount(), 4);
+    EXPECT_EQ(form.display().lineCount(), 4);
 
     // A service line keeps the face, size and style the display's text already has.
     form.appearance().FontDialog2.setItalic(true);
     form.appearance().FontDialog2.setPointSize(15);
-    form.appendDisplayLine(QStringLiteral("бот"), TForm1::LineStyle::Bot);
+    form.display().append(QStringLiteral("бот"), DialogueDisplay::LineStyle::Bot);
     form.Cpu31Click();
     const QTextCharFormat service = form.RE1->document()->lastBlock().begin().fragment().charFormat();
     EXPECT_EQ(service.foreground().color(), QColor(0, 128, 128));
@@ -159,8 +159,8 @@ TEST_F(FlowTest, TheCpuCpuTurnTakesTheExchangeBuffersFirstLine)
     form.feed().LoadtxtCpuCpu().append(cp("второе"));
     type(QStringLiteral("не это"));
     form.TalkClick();
-    EXPECT_EQ(form.displayLine(1), QStringLiteral("Привет."));
-    EXPECT_EQ(form.displayLine(2), QStringLiteral("Привет, человек!"));
+    EXPECT_EQ(form.display().line(1), QStringLiteral("Привет."));
+    EXPECT_EQ(form.display().line(2), QStringLiteral("Привет, человек!"));
     LineList exchange;
     exchange.load(form.exchangePath());
     EXPECT_EQ(exchange.lines().strings(), std::vector<std::string> { cp("Привет, человек!") });
@@ -175,15 +175,15 @@ TEST_F(FlowTest, GreetingAndIdleRemarkAppearAsBotLines)
     form.T10->start();
     form.T10Timer();
     EXPECT_FALSE(form.T10->isActive());
-    ASSERT_EQ(form.displayLineCount(), 1);
-    EXPECT_EQ(form.displayLine(0), QStringLiteral("Здравствуй!"));
+    ASSERT_EQ(form.display().lineCount(), 1);
+    EXPECT_EQ(form.display().line(0), QStringLiteral("Здравствуй!"));
 
     for (int tick = 1; tick < 120; ++tick)
         form.T2Timer();
-    EXPECT_EQ(form.displayLineCount(), 1);
+    EXPECT_EQ(form.display().lineCount(), 1);
     form.T2Timer();
-    ASSERT_EQ(form.displayLineCount(), 2);
-    EXPECT_EQ(form.displayLine(1), QStringLiteral("Ты где?"));
+    ASSERT_EQ(form.display().lineCount(), 2);
+    EXPECT_EQ(form.display().line(1), QStringLiteral("Ты где?"));
     EXPECT_EQ(form.MP5->playCount(), 2);
 }
 
@@ -203,12 +203,12 @@ TEST_F(FlowTest, TheEffectEndsCentredWithAnEmptyDisplayAndArmsTheGreeting)
 {
     TForm1& form = make();
     form.show();
-    form.appendDisplayLine(QStringLiteral("старое"), TForm1::LineStyle::Bot);
+    form.display().append(QStringLiteral("старое"), DialogueDisplay::LineStyle::Bot);
     form.move(0, 0);
     form.T7->start();
     form.T7Timer();
 
-    EXPECT_EQ(form.displayLineCount(), 0);
+    EXPECT_EQ(form.display().lineCount(), 0);
     EXPECT_FALSE(form.T7->isActive());
     EXPECT_TRUE(form.T10->isActive());
     EXPECT_EQ(form.MP4->playCount(), 1);
@@ -230,11 +230,11 @@ TEST_F(FlowTest, TheEffectFollowsRowThree)
         SCOPED_TRACE(c.row3);
         config[2] = c.row3;
         TForm1& form = make();
-        form.appendDisplayLine(QStringLiteral("строка"), TForm1::LineStyle::Bot);
+        form.display().append(QStringLiteral("строка"), DialogueDisplay::LineStyle::Bot);
         form.T7->start();
         form.T7Timer();
         EXPECT_EQ(form.T7->isActive(), !c.runs);
-        EXPECT_EQ(form.displayLineCount(), c.runs ? 0 : 1);
+        EXPECT_EQ(form.display().lineCount(), c.runs ? 0 : 1);
         EXPECT_EQ(form.T10->isActive(), c.runs);
         EXPECT_EQ(form.MP4->playCount(), c.runs ? 1 : 0);
     }

@@ -295,8 +295,8 @@ TEST_F(StartupTest, StartUpStepsRunOnceInOrderAfterTheWindowIsShown)
         form.SB1->panelText(1), QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
     EXPECT_EQ(form.MP4->playCount(), 1);
     // The effect and the header both cleared the display before the greeting came.
-    ASSERT_EQ(form.displayLineCount(), 1);
-    EXPECT_EQ(form.displayLine(0), QStringLiteral("Здравствуй!"));
+    ASSERT_EQ(form.display().lineCount(), 1);
+    EXPECT_EQ(form.display().line(0), QStringLiteral("Здравствуй!"));
     const std::vector<std::string> expected { "", std::string(80, '-'),
         cp("Начало диалога:           Дата - 17.12.2026   |   Время - 10:00:00"), "",
         cp("[10:00:00] CPU:     Здравствуй!") };
@@ -316,7 +316,7 @@ TEST_F(StartupTest, WithEffectsOffTheGreetingStillFollowsTheHeader)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.T10->isActive() && !form.T12->isActive(); }, 3000));
     EXPECT_TRUE(form.T7->isActive()); // it keeps checking row 3
     EXPECT_EQ(form.MP4->playCount(), 0);
-    EXPECT_EQ(form.displayLineCount(), 1);
+    EXPECT_EQ(form.display().lineCount(), 1);
     EXPECT_EQ(logLines().size(), 5u);
 }
 

@@ -2,7 +2,6 @@
 
 #include "base_backup.h"
 #include "learning_journal.h"
-#include "main_window.h"
 #include "text_1251.h"
 
 #include <QAction>
@@ -13,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <utility>
 
 namespace kvelar {
 
@@ -43,24 +43,26 @@ std::function<bool(const QString&, const QString&)>& LearningActions::confirm()
     return ask;
 }
 
-LearningActions::LearningActions(TForm1& form)
-    : QObject(&form)
-    , form_(form)
+LearningActions::LearningActions(LearningHost host)
+    : QObject(host.window)
+    , host_(std::move(host))
 {
 }
 
-LearningActions* LearningActions::install(TForm1& form, QMenu* service)
+LearningActions* LearningActions::install(LearningHost host, QMenu* service)
 {
-    auto* self = new LearningActions(form);
+    QWidget* window = host.window;
+    QLineEdit* input = host.Input;
+    auto* self = new LearningActions(std::move(host));
     self->ForgetLearned1 = service->addAction(QStringLiteral("Забыть выученное..."));
     self->ForgetLearned1->setObjectName(QStringLiteral("ForgetLearned1"));
     self->ForgetLearned1->setShortcut(kForgetKey);
     self->ForgetLearned1->setShortcutContext(Qt::WindowShortcut);
-    form.addAction(self->ForgetLearned1); // the shortcut works while the menu is closed
+    window->addAction(self->ForgetLearned1); // the shortcut works while the menu is closed
     connect(self->ForgetLearned1, &QAction::triggered, self, [self] { self->ForgetLearnedClick(); });
     // The input line would take Ctrl+Shift+Z as its own redo.
-    if (form.Input)
-        form.Input->installEventFilter(self);
+    if (input)
+        input->installEventFilter(self);
     QTimer::singleShot(0, self, [self] { self->offerRestore(); });
     return self;
 }
@@ -81,10 +83,10 @@ bool LearningActions::eventFilter(QObject* watched, QEvent* event)
 void LearningActions::ForgetLearnedClick()
 {
     std::vector<journal::Entry> newest;
-    if (!form_.runGuarded([&] { newest = journal::newest(1); }))
+    if (!host_.runGuarded([&] { newest = journal::newest(1); }))
         return;
     if (newest.empty()) {
-        form_.reportError(QStringLiteral("Журнал обучения пуст: забывать нечего."));
+        host_.reportError(QStringLiteral("Журнал обучения пуст: забывать нечего."));
         return;
     }
     const journal::Entry expected = newest.front();
@@ -92,19 +94,20 @@ void LearningActions::ForgetLearnedClick()
             QStringLiteral("Забыть то, чему бот научился последним?\n\n") + described(expected)))
         return;
     journal::ForgetResult result;
-    if (!form_.runGuarded([&] {
-            result = journal::forgetLast([this](const std::string& m) { form_.notice(m); }, &expected);
+    if (!host_.runGuarded([&] {
+            result = journal::forgetLast(
+                [this](const std::string& m) { host_.reportError(qtui::fromCp1251(m)); }, &expected);
         }))
         return;
     switch (result.status) {
     case journal::ForgetResult::Status::Forgotten:
         break;
     case journal::ForgetResult::Status::Nothing:
-        form_.reportError(QStringLiteral("Журнал обучения пуст: забывать нечего."));
+        host_.reportError(QStringLiteral("Журнал обучения пуст: забывать нечего."));
         break;
     case journal::ForgetResult::Status::Damaged:
     case journal::ForgetResult::Status::Disagrees:
-        form_.reportError(QStringLiteral("Не забыто: ") + qtui::fromCp1251(result.problem));
+        host_.reportError(QStringLiteral("Не забыто: ") + qtui::fromCp1251(result.problem));
         break;
     }
 }
@@ -112,12 +115,12 @@ void LearningActions::ForgetLearnedClick()
 void LearningActions::offerRestore()
 {
     std::vector<backup::Unreadable> bad;
-    if (!form_.runGuarded([&] { bad = backup::unreadableFiles(); }))
+    if (!host_.runGuarded([&] { bad = backup::unreadableFiles(); }))
         return;
     for (const auto& f : bad) {
         const QString file = QStringLiteral("Base/") + QString::fromStdString(f.file);
         if (f.backup.empty()) {
-            form_.reportError(
+            host_.reportError(
                 file + QStringLiteral(" не читается как текст, и читаемой резервной копии нет."));
             continue;
         }
@@ -126,14 +129,8 @@ void LearningActions::offerRestore()
                 file + QStringLiteral(" не читается как текст.\nПоследняя читаемая копия: ") + from
                     + QStringLiteral(
                         ".\n\nВернуть файл из этой копии? (Нынешний файл сохранится в новой копии.)")))
-            form_.runGuarded([&] { backup::restore(f.backup, { f.file }); });
+            host_.runGuarded([&] { backup::restore(f.backup, { f.file }); });
     }
-}
-
-// DialogueHost: a notice that stops nothing is shown like an error, once (the engine asks once).
-void TForm1::notice(const std::string& text)
-{
-    reportError(qtui::fromCp1251(text));
 }
 
 } // namespace kvelar

@@ -10,19 +10,27 @@
 #include <functional>
 
 class QAction;
+class QLineEdit;
 class QMenu;
+class QWidget;
 
 namespace kvelar {
 
-class TForm1;
+// What the learning actions reach in the main window.
+struct LearningHost {
+    QWidget* window = nullptr; // owns the object; the item's shortcut works in it
+    QLineEdit* Input = nullptr; // kept from taking the item's key as its own redo
+    std::function<bool(const std::function<void()>&)> runGuarded; // the window's error wrapper
+    std::function<void(const QString&)> reportError; // shows one message
+};
 
 class LearningActions final : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the menu item to `service` and makes the object a child of the form. The start-up
+    // Adds the menu item to `service` and makes the object a child of the window. The start-up
     // offer runs on the event loop's first turn.
-    static LearningActions* install(TForm1& form, QMenu* service);
+    static LearningActions* install(LearningHost host, QMenu* service);
 
     // A yes/no question (title, text). Tests replace it; by default a message box, and "no"
     // without a screen (offscreen), so nothing is changed unasked.
@@ -37,8 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit LearningActions(TForm1& form);
-    TForm1& form_;
+    explicit LearningActions(LearningHost host);
+    LearningHost host_;
 };
 
 } // namespace kvelar

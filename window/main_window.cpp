@@ -345,7 +345,10 @@ void TForm1::buildMenu()
     Cpu31 = item(mode, "Cpu31", QStringLiteral("C&pu\\Cpu"));
     Cpu31->setCheckable(true);
     N38 = item(service, "N38", QStringLiteral("Ре&дактор"));
-    LearningActions::install(*this, service);
+    LearningActions::install(
+        LearningHost { this, Input, [this](const std::function<void()>& step) { return runGuarded(step); },
+            [this](const QString& message) { reportError(message); } },
+        service);
 
     QMenu* help = submenu(MainMenu1, "N11", QStringLiteral("С&правка"));
     N11 = help->menuAction();

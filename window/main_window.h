@@ -269,7 +269,7 @@ public:
     void clearInput() override;
     void setTimerEnabled(TimerId timer, bool enabled) override;
     void setTimerInterval(TimerId timer, int milliseconds) override;
-    void notice(const std::string& text) override; // (learning_actions.cpp)
+    void notice(const std::string& text) override;
 
 signals:
     // The main window has closed: the program ends.

@@ -208,4 +208,10 @@ void TForm1::setTimerInterval(TimerId timer, int milliseconds)
         t->setInterval(milliseconds <= 1 ? kFastTick : milliseconds);
 }
 
+// DialogueHost: a notice that stops nothing is shown like an error, once (the engine asks once).
+void TForm1::notice(const std::string& text)
+{
+    reportError(qtui::fromCp1251(text));
+}
+
 } // namespace kvelar

@@ -288,6 +288,23 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
     }
 }
 
+// A file reached through a symbolic link takes appended lines like any other (the append does
+// not write through the link: the whole save does), and the link stays a link.
+TEST(LineList, AppendsToALinkedFileAreSaved)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Real.Dat", "one\r\n");
+    std::filesystem::create_symlink("Real.Dat", dir.path() / "Base/W2.Dat");
+    for (const char* added : { "two", "three" }) {
+        LineList list;
+        list.load("Base\\W2.Dat");
+        list.append(added);
+        ASSERT_NO_THROW(list.save("Base\\W2.Dat")) << added;
+        EXPECT_EQ(dir.read("Base/Real.Dat"), text::writeRtf(list.lines())) << added;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "Base/W2.Dat"));
+}
+
 // A file this process only read (the log of earlier runs): appended when it holds the very bytes a
 // save of its lines writes, rewritten whole (a new file in its place) when it is RTF of another
 // form, and either way left with the bytes of a whole rewrite.

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -113,6 +115,25 @@ struct HexTable {
     constexpr int operator[](unsigned char c) const { return v[c]; }
 };
 constexpr HexTable kHex;
+
+// The byte of every two hex digits read as one little-endian 16-bit number (-1 for other pairs).
+const std::int16_t* hexPairs()
+{
+    static const std::unique_ptr<std::int16_t[]> table = [] {
+        std::unique_ptr<std::int16_t[]> t(new std::int16_t[65536]);
+        for (int k = 0; k < 65536; ++k) {
+            const int hi = kHex[static_cast<unsigned char>(k & 0xFF)];
+            const int lo = kHex[static_cast<unsigned char>(k >> 8)];
+            t[k] = static_cast<std::int16_t>((hi | lo) < 0 ? -1 : hi * 16 + lo);
+        }
+        return t;
+    }();
+    return table.get();
+}
+
+// "\\'" as the low half of a little-endian 32-bit load.
+constexpr std::uint32_t kEscapeMark = '\\' | ('\'' << 8);
+static_assert(std::endian::native == std::endian::little, "the escape loop reads little-endian words");
 
 constexpr bool isLetter(unsigned char c) noexcept
 {
@@ -454,12 +475,15 @@ private:
             }
             // As many escapes as the buffer and the input can take, without a check per byte.
             std::size_t room = std::min<std::size_t>(kBuf - n, static_cast<std::size_t>(end - p) / 4);
-            while (room > 0 && p[0] == '\\' && p[1] == '\'') {
-                const int hi = kHex[static_cast<unsigned char>(p[2])];
-                const int lo = kHex[static_cast<unsigned char>(p[3])];
-                if ((hi | lo) < 0)
+            // One 4-byte load per escape: the "\\'" mark, then both hex digits in one look-up.
+            const std::int16_t* const pairs = hexPairs();
+            while (room > 0) {
+                std::uint32_t word;
+                std::memcpy(&word, p, 4);
+                const int value = pairs[word >> 16];
+                if ((word & 0xFFFF) != kEscapeMark || value < 0)
                     break;
-                buf[n++] = static_cast<char>(hi * 16 + lo);
+                buf[n++] = static_cast<char>(value);
                 p += 4;
                 --room;
             }

@@ -30,7 +30,7 @@ Lines makeDictionary(int n, bool matchAtEnd)
         d.push_back(std::move(word));
     }
     if (matchAtEnd)
-        d.back() = cp1251::fromUtf8("ЩЩЩИНА");
+        d.set(d.size() - 1, cp1251::fromUtf8("ЩЩЩИНА"));
     return d;
 }
 
@@ -38,7 +38,7 @@ Lines makeDictionary(int n, bool matchAtEnd)
 Lines makeNearMissDictionary(int n)
 {
     Lines d(static_cast<std::size_t>(n), cp1251::fromUtf8("ЩЩЩА"));
-    d.back() = cp1251::fromUtf8("ЩЩЩБ");
+    d.set(d.size() - 1, cp1251::fromUtf8("ЩЩЩБ"));
     return d;
 }
 
@@ -79,8 +79,8 @@ void BM_LoadDictionary(benchmark::State& st)
 {
     const Lines d = makeDictionary(static_cast<int>(st.range(0)), true);
     std::string bytes;
-    for (const std::string& e : d)
-        bytes += e + "\r\n";
+    for (const std::string_view e : d)
+        (bytes += e) += "\r\n";
     for (auto _ : st)
         benchmark::DoNotOptimize(text::parsePlain(bytes));
     st.SetBytesProcessed(st.iterations() * static_cast<long>(bytes.size()));

@@ -84,7 +84,7 @@ std::string plainBytes()
 {
     std::string out;
     for (const auto& l : base())
-        out += l + "\r\n";
+        (out += l) += "\r\n";
     return out;
 }
 

@@ -188,6 +188,8 @@ void BM_LearningTurn(benchmark::State& state)
     // and each turn reads it once more before trusting the parsed copy.
     const bool spaced = state.range(1) != 0;
     int k = 0;
+    // The run's first save backs the base up (once per run): not part of a turn's cost.
+    dialogue.speak(w("Новая фраза номер ") + std::to_string(++k) + ".");
     for (auto _ : state) {
         dialogue.speak(w("Новая фраза номер ") + std::to_string(++k) + ".");
         if (spaced) {

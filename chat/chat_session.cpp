@@ -187,7 +187,7 @@ int ChatSession::finish()
     if (guarded([&] { dialogue_.writeExitLog(); }))
         return 0;
     report(cp1251::fromUtf8("журнал не записан; диалог:"));
-    for (const std::string& entry : dialogue_.transcript().lines())
+    for (const std::string_view entry : dialogue_.transcript().lines())
         err_ << printable(entry) << '\n';
     err_.flush();
     return 1;

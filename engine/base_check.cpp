@@ -183,7 +183,7 @@ private:
         if (!path)
             return;
         if (const auto bytes = readBytes(*path)) {
-            for (const std::string& word : text::parse(*bytes)) {
+            for (const std::string_view word : text::parse(*bytes)) {
                 std::string w = cp1251::upper(word);
                 while (!w.empty() && w.back() == ' ')
                     w.pop_back();
@@ -275,7 +275,7 @@ private:
         const char* name = "Words.Dat";
         std::vector<Key> answering; // main lines that can answer, in file order
         for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-            const std::string& line = lines[static_cast<std::size_t>(i)];
+            const std::string_view line = lines[static_cast<std::size_t>(i)];
             const int n = i + 1;
             if (line.empty()) {
                 add(name, n, t("пустая строка: она прерывает блок ветвей и ничего не отвечает"));
@@ -391,7 +391,7 @@ private:
         const bool fallback = std::string_view(name) == "W1.Dat" || std::string_view(name) == "W2.Dat";
         std::map<std::string, int> seen;
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            const std::string& line = lines[static_cast<std::size_t>(i)];
+            const std::string_view line = lines[static_cast<std::size_t>(i)];
             const int n = i + 1;
             if (line.empty()) {
                 add(name, n, t("пустая строка: бот может ответить пустой строкой"));

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kShortestLearned = 5;
 
-bool keyEquals(const std::string& line, std::string_view wanted)
+bool keyEquals(std::string_view line, std::string_view wanted)
 {
     const auto key = phrase::key(line);
     return key && *key == wanted;
@@ -23,7 +23,7 @@ bool keyEquals(const std::string& line, std::string_view wanted)
 int findKey(const Lines& lines, int count, int from, std::string_view wanted)
 {
     for (int i = from; i < count; ++i) {
-        const std::string& line = lines[static_cast<std::size_t>(i)];
+        const std::string_view line = lines[static_cast<std::size_t>(i)];
         // Cheap length test first: a key equal to wanted ends exactly at wanted.size().
         if (line.size() > wanted.size() && line[wanted.size()] == phrase::kKeyEnd && keyEquals(line, wanted))
             return i;
@@ -71,7 +71,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     if (!turn.personal) {
         const int n = countLines(answerList);
         const bool known = std::any_of(answerList.begin(), answerList.begin() + n,
-            [this](const std::string& line) { return line == userLine_; });
+            [this](std::string_view line) { return line == userLine_; });
         if (!known) {
             if (prevBotLine_.empty())
                 return;
@@ -115,26 +115,26 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     lines.reserve(static_cast<std::size_t>(count) + 1);
     origin.reserve(static_cast<std::size_t>(count) + 1);
     auto copy = [&](int from, int to) {
-        lines.insert(lines.end(), old.begin() + from, old.begin() + to);
+        // Views of the old lines: their characters are shared, not copied.
+        lines.append(old, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
         for (int i = from; i < to; ++i)
             origin.push_back(i);
     };
-    auto add = [&](std::string line) {
-        lines.push_back(std::move(line));
+    auto add = [&](std::string_view line) {
+        lines.push_back(line);
         origin.push_back(-1);
     };
     std::size_t tail = 1; // lines the turn leaves at the end of the file
     if (found < 0 || found == count) {
         copy(0, count);
-        add(found == count ? phrase::withReply(newPhrase, userLine_) : std::move(newPhrase));
+        add(found == count ? phrase::withReply(newPhrase, userLine_) : newPhrase);
     } else if (phrase::branchDepth(old[static_cast<std::size_t>(found)]) > 0) {
         // A branch line belongs to the block above it: moving it would give it another owner, so
         // it is extended in place.
         copy(0, count);
-        lines[static_cast<std::size_t>(found)]
-            = phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_);
+        lines.set(static_cast<std::size_t>(found), phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_));
         origin[static_cast<std::size_t>(found)] = -1;
-        add(std::move(newPhrase));
+        add(newPhrase);
     } else {
         // The phrase moves to the end of the file together with the branch lines that follow it,
         // so the block stays whole.
@@ -144,7 +144,7 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         tail += static_cast<std::size_t>(blockEnd - found);
         copy(0, found);
         copy(blockEnd, count);
-        add(std::move(newPhrase));
+        add(newPhrase);
         add(phrase::withReply(old[static_cast<std::size_t>(found)], userLine_));
         copy(found + 1, blockEnd);
     }
@@ -152,15 +152,15 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
     change.file = base_files::kWords.name;
     change.countBefore = count;
     change.countAfter = static_cast<int>(lines.size());
-    change.appended.assign(lines.end() - static_cast<std::ptrdiff_t>(tail), lines.end());
+    change.appended.append(lines, lines.size() - tail, lines.size());
     if (tail > 1) {
         change.movedFrom = found;
         change.movedLines = static_cast<int>(change.appended.size()) - 1;
-        change.movedWas = old[static_cast<std::size_t>(found)];
+        change.movedWas = std::string(old[static_cast<std::size_t>(found)]);
     } else if (found >= 0 && found < count) {
         change.extendedLine = found;
-        change.extendedWas = old[static_cast<std::size_t>(found)];
-        change.extendedNow = lines[static_cast<std::size_t>(found)];
+        change.extendedWas = std::string(old[static_cast<std::size_t>(found)]);
+        change.extendedNow = std::string(lines[static_cast<std::size_t>(found)]);
     }
     workingBuffer_.setLines(std::move(lines));
     saveWorkingBuffer(base_files::kWords.path);

@@ -73,7 +73,7 @@ void Dialogue::writeExitLog()
     LineList block;
     block.load(base_files::kLog);
     block.append({});
-    for (const std::string& line : log_.lines())
+    for (const std::string_view line : log_.lines())
         block.append(line);
     block.append({});
     block.append(stampLine("Конец диалога:", clock_));

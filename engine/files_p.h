@@ -10,8 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef XXH_STATIC_LINKING_ONLY
 #define XXH_STATIC_LINKING_ONLY // the hash state as a plain member, no allocation
@@ -19,6 +22,39 @@
 #include <xxhash.h>
 
 namespace kvelar::files::detail {
+
+// Closes a descriptor on every path out of a function.
+class Fd {
+public:
+    explicit Fd(int fd) noexcept
+        : fd_(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const noexcept { return fd_; }
+    // Closes now and reports whether the close succeeded (a deferred write error shows here).
+    bool close() noexcept
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+Stamp fromStat(const struct stat& st) noexcept;
+
+// Removes the temporary files of killed saves of one file (names starting with `prefix`, or of
+// every file when it is empty) whose process is gone.
+void removeAbandonedTemporaries(const std::filesystem::path& dir, const std::string& prefix);
 
 // Stamp of a resolved path (follows symbolic links).
 Stamp stampOf(const std::filesystem::path& path);
@@ -82,7 +118,8 @@ struct Written {
 // The same durable, atomic replacement, for content that produce() hands to the sink in pieces,
 // so that it never has to exist whole in memory. An exception from produce() leaves the old file
 // whole and is passed on.
-Written write(const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
+Written write(
+    const std::filesystem::path& path, std::string_view name, const std::function<void(Sink&)>& produce);
 
 // Extends a document in place, for a file whose bytes are known: the first `keep` bytes stay,
 // and `tail` replaces what follows them. The byte at `keep` must be the one that ends the document
@@ -91,8 +128,11 @@ Written write(const std::filesystem::path& path, std::string_view name, const st
 // and flushed to disk, then tail[0] takes its place (one byte: on disk at once or not at all) and
 // is flushed. A killed append leaves the old document, possibly followed by bytes its readers
 // ignore; a failed one (a full disk) restores the old bytes and throws
-// PlatformError::cannotCreate(name). Returns what write() returns, without a hash (0).
-Written extend(const std::filesystem::path& path, std::string_view name, std::uint64_t keep, std::string_view tail);
+// PlatformError::cannotCreate(name). Returns what write() returns, without a hash (0); nullopt,
+// with nothing written, when the file is not the one whose bytes are known (its stamp is not
+// `expected`: replaced or changed since), not a regular file or not writable.
+std::optional<Written> extend(const std::filesystem::path& path, std::string_view name, const Stamp& expected,
+    std::uint64_t keep, std::string_view tail);
 
 // The wall clock in nanoseconds, the clock file times are taken from.
 std::int64_t nowNs() noexcept;

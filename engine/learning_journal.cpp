@@ -159,7 +159,7 @@ std::vector<std::string> describe(const Entry& e)
         if (c.appended.empty())
             continue;
         // The new phrase is always the first line the turn appended.
-        const std::string& phraseLine = c.appended.front();
+        const std::string phraseLine(c.appended.front());
         out.push_back(c.file + t(": фраза ") + inQuotes(keyOf(phraseLine)));
         std::string owner;
         if (c.movedFrom >= 0)
@@ -279,7 +279,7 @@ bool undo(Lines& lines, const Change& c, std::string* problem)
     const auto tailEnd = lines.begin() + c.countAfter;
     lines.erase(first, tailEnd);
     if (c.extendedLine >= 0)
-        lines[static_cast<std::size_t>(c.extendedLine)] = c.extendedWas;
+        lines.set(static_cast<std::size_t>(c.extendedLine), c.extendedWas);
     if (c.movedFrom >= 0)
         lines.insert(lines.begin() + c.movedFrom, block.begin(), block.end());
     if (countOf(lines) != c.countBefore)

@@ -4,6 +4,9 @@
 // plain text and saved as an RTF document with one paragraph per line. The working buffer, the
 // transcript and the exchange buffer are line lists; so is every knowledge-base file on disk.
 
+#include "lines.h"
+#include "text_formats.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,32 +14,6 @@
 #include <vector>
 
 namespace kvelar {
-
-using Lines = std::vector<std::string>;
-
-// Parsing and writing of file contents (no file access).
-namespace text {
-// Longest text that line(i) yields.
-inline constexpr std::size_t kMaxLineLength = 4096;
-
-bool isRtf(std::string_view bytes) noexcept;          // starts (after blanks) with "{\rtf"
-// One line per paragraph; never throws on junk. *lossless as for parsePlain (a \uN character
-// that 1251 cannot hold).
-Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);
-// CR LF, lone CR, lone LF; UTF-8 text and UTF-16 with its byte-order mark -> 1251. *lossless (when
-// given) becomes false when a character had no 1251 byte and was read as '?'.
-Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);
-Lines parse(std::string_view bytes, bool* lossless = nullptr); // RTF or plain, as the content says
-std::string writeRtf(const Lines& lines);             // 1251 RTF, one \par per line
-// What a document of `lines` holds after the document of its first `from` lines less that one's
-// closing part: the form of lines from `from` on and the closing part. A document of the first
-// `from` lines, cut before its last rtfClosingSize() bytes, followed by this is writeRtf(lines).
-std::string writeRtfTail(const Lines& lines, std::size_t from);
-std::size_t rtfClosingSize() noexcept; // its first byte is the brace that ends the document
-// The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
-// never needs a buffer of the file's size.
-void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
-} // namespace text
 
 class LineList {
 public:
@@ -64,9 +41,9 @@ public:
 
     // Line i uncut, for code that rewrites lines (learning must never shorten a stored line).
     // Precondition: 0 <= i < count() (outside it: the empty text).
-    const std::string& fullLine(int i) const;
+    std::string_view fullLine(int i) const;
 
-    void append(std::string text);
+    void append(std::string_view text);
     // Removes line i; later lines move up. Throws PlatformError::listIndex(i) when out of range.
     void remove(int i);
     void clear();
@@ -86,9 +63,6 @@ public:
 private:
     Lines& mutableLines();
     std::shared_ptr<const Lines> lines_;
-    // The snapshot that load() gave, while nothing but append() has changed the list since: a save
-    // then only has to add the appended lines to the file.
-    std::shared_ptr<const Lines> loaded_;
 };
 
 } // namespace kvelar

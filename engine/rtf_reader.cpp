@@ -9,7 +9,7 @@
 // are clamped to the input, and the work is linear in the input size.
 
 #include "codepage.h"
-#include "line_list.h"
+#include "text_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -23,18 +23,21 @@ namespace {
 
 // How the bytes of \'xx escapes (and raw 8-bit text) are to be read.
 enum class CodePage : std::uint8_t {
-    W1251,   // taken as they are
-    W1252,   // Western: mapped through Unicode
-    Other,   // anything else: bytes above 0x7F have no known 1251 meaning and become '?'
+    W1251, // taken as they are
+    W1252, // Western: mapped through Unicode
+    Other, // anything else: bytes above 0x7F have no known 1251 meaning and become '?'
     Default, // the default font's code page (resolved when used)
 };
 
 CodePage codePageFromNumber(long n)
 {
     switch (n) {
-    case 1251: return CodePage::W1251;
-    case 1252: return CodePage::W1252;
-    default: return CodePage::Other;
+    case 1251:
+        return CodePage::W1251;
+    case 1252:
+        return CodePage::W1252;
+    default:
+        return CodePage::Other;
     }
 }
 
@@ -43,12 +46,40 @@ const std::array<char, 256>& table1252()
 {
     static const std::array<char, 256> table = [] {
         static constexpr char16_t k80[32] = {
-            0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-            0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+            0x20AC,
+            0xFFFD,
+            0x201A,
+            0x0192,
+            0x201E,
+            0x2026,
+            0x2020,
+            0x2021,
+            0x02C6,
+            0x2030,
+            0x0160,
+            0x2039,
+            0x0152,
+            0xFFFD,
+            0x017D,
+            0xFFFD,
+            0xFFFD,
+            0x2018,
+            0x2019,
+            0x201C,
+            0x201D,
+            0x2022,
+            0x2013,
+            0x2014,
+            0x02DC,
+            0x2122,
+            0x0161,
+            0x203A,
+            0x0153,
+            0xFFFD,
+            0x017E,
+            0x0178,
         };
-        std::array<char, 256> t{};
+        std::array<char, 256> t {};
         for (int b = 0; b < 256; ++b) {
             char32_t u = static_cast<char32_t>(b);
             if (b >= 0x80 && b < 0xA0)
@@ -72,11 +103,12 @@ constexpr int hexValue(unsigned char c) noexcept
 }
 
 struct HexTable {
-    std::array<std::int8_t, 256> v{};
+    std::array<std::int8_t, 256> v {};
     constexpr HexTable()
     {
         for (int c = 0; c < 256; ++c)
-            v[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(hexValue(static_cast<unsigned char>(c)));
+            v[static_cast<std::size_t>(c)]
+                = static_cast<std::int8_t>(hexValue(static_cast<unsigned char>(c)));
     }
     constexpr int operator[](unsigned char c) const { return v[c]; }
 };
@@ -94,9 +126,9 @@ constexpr bool isDigit(unsigned char c) noexcept
 
 // Bytes that end a run of plain body text.
 struct Specials {
-    std::array<bool, 256> stop{};
-    std::array<bool, 256> plain{};    // ASCII text taken as it is
-    std::array<bool, 256> wordChar{}; // continues a control word: letter, digit or '-'
+    std::array<bool, 256> stop {};
+    std::array<bool, 256> plain {}; // ASCII text taken as it is
+    std::array<bool, 256> wordChar {}; // continues a control word: letter, digit or '-'
     constexpr Specials()
     {
         for (int c = 0; c < 0x20; ++c)
@@ -105,29 +137,29 @@ struct Specials {
         for (int c = 0; c < 0x80; ++c)
             plain[static_cast<std::size_t>(c)] = !stop[static_cast<std::size_t>(c)];
         for (int c = 0; c < 256; ++c)
-            wordChar[static_cast<std::size_t>(c)] =
-                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+            wordChar[static_cast<std::size_t>(c)]
+                = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
     }
 };
 constexpr Specials kSpecials;
 
 // What a control word does. Words not listed here are formatting and are ignored.
 enum class Op : std::uint8_t {
-    Skip,      // a destination without body text: the rest of the group is dropped
+    Skip, // a destination without body text: the rest of the group is dropped
     FontTable, // \fonttbl: read for the code pages of the fonts
-    Par,       // ends a line
-    Break,     // ends a line that has text
+    Par, // ends a line
+    Break, // ends a line that has text
     Tab,
-    Char,      // a fixed 1251 character
-    Nothing,   // a character with no 1251 form worth keeping (zero-width marks)
-    Unicode,   // \uN
-    UcCount,   // \ucN
-    Bin,       // \binN
-    Font,      // \fN
+    Char, // a fixed 1251 character
+    Nothing, // a character with no 1251 form worth keeping (zero-width marks)
+    Unicode, // \uN
+    UcCount, // \ucN
+    Bin, // \binN
+    Font, // \fN
     FontCharset,
     FontCodePage, // \cpgN
     AnsiCodePage, // \ansicpgN
-    DefaultFont,  // \deffN
+    DefaultFont, // \deffN
     OtherCharset, // \mac, \pc, \pca: 8-bit text that is not 1251
 };
 
@@ -140,53 +172,50 @@ const std::unordered_map<std::string_view, Word>& words()
 {
     static const std::unordered_map<std::string_view, Word> map = [] {
         std::unordered_map<std::string_view, Word> m;
-        for (const char* w : {"colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr",
-                              "headerf", "footer", "footerl", "footerr", "footerf", "footnote",
-                              "annotation", "atnid", "atnauthor", "atnref", "atndate", "object",
-                              "objdata", "objclass", "objname", "fldinst", "xe", "tc", "txe", "rxe",
-                              "bkmkstart", "bkmkend", "themedata", "colorschememapping", "datastore",
-                              "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
-                              "pntext", "pntxta", "pntxtb", "listtext", "filetbl", "revtbl", "template",
-                              "userprops", "docvar", "xmlnstbl", "mmathPr", "shpinst", "shprslt",
-                              "nonshppict", "fldtype", "datafield", "formfield", "pgdsctbl",
-                              "passwordhash", "wgrffmtfilter", "title", "subject", "author",
-                              "operator", "keywords", "comment", "doccomm", "hlinkbase", "company",
-                              "manager", "category", "fchars", "lchars", "blipuid", "picprop",
-                              "protusertbl", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-                              "aftncn", "pn", "sp", "sn", "sv", "do", "private"})
-            m.emplace(w, Word{Op::Skip});
-        m.emplace("fonttbl", Word{Op::FontTable});
-        m.emplace("par", Word{Op::Par});
-        m.emplace("line", Word{Op::Par});
+        for (const char* w : { "colortbl", "stylesheet", "info", "pict", "header", "headerl", "headerr",
+                 "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
+                 "atnauthor", "atnref", "atndate", "object", "objdata", "objclass", "objname", "fldinst",
+                 "xe", "tc", "txe", "rxe", "bkmkstart", "bkmkend", "themedata", "colorschememapping",
+                 "datastore", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
+                 "pntext", "pntxta", "pntxtb", "listtext", "filetbl", "revtbl", "template", "userprops",
+                 "docvar", "xmlnstbl", "mmathPr", "shpinst", "shprslt", "nonshppict", "fldtype", "datafield",
+                 "formfield", "pgdsctbl", "passwordhash", "wgrffmtfilter", "title", "subject", "author",
+                 "operator", "keywords", "comment", "doccomm", "hlinkbase", "company", "manager", "category",
+                 "fchars", "lchars", "blipuid", "picprop", "protusertbl", "ftnsep", "ftnsepc", "ftncn",
+                 "aftnsep", "aftnsepc", "aftncn", "pn", "sp", "sn", "sv", "do", "private" })
+            m.emplace(w, Word { Op::Skip });
+        m.emplace("fonttbl", Word { Op::FontTable });
+        m.emplace("par", Word { Op::Par });
+        m.emplace("line", Word { Op::Par });
         // A table row, a page or a section ends the text before it, but after a \par it adds no
         // empty line of its own.
-        for (const char* w : {"row", "sect", "page"})
-            m.emplace(w, Word{Op::Break});
-        m.emplace("tab", Word{Op::Tab});
-        m.emplace("cell", Word{Op::Tab});
-        m.emplace("nestcell", Word{Op::Tab});
-        m.emplace("emdash", Word{Op::Char, '\x97'});
-        m.emplace("endash", Word{Op::Char, '\x96'});
-        m.emplace("lquote", Word{Op::Char, '\x91'});
-        m.emplace("rquote", Word{Op::Char, '\x92'});
-        m.emplace("ldblquote", Word{Op::Char, '\x93'});
-        m.emplace("rdblquote", Word{Op::Char, '\x94'});
-        m.emplace("bullet", Word{Op::Char, '\x95'});
-        m.emplace("emspace", Word{Op::Char, ' '});
-        m.emplace("enspace", Word{Op::Char, ' '});
-        m.emplace("qmspace", Word{Op::Char, ' '});
-        for (const char* w : {"zwj", "zwnj", "zwbo", "zwnbo", "ltrmark", "rtlmark"})
-            m.emplace(w, Word{Op::Nothing});
-        m.emplace("u", Word{Op::Unicode});
-        m.emplace("uc", Word{Op::UcCount});
-        m.emplace("bin", Word{Op::Bin});
-        m.emplace("f", Word{Op::Font});
-        m.emplace("fcharset", Word{Op::FontCharset});
-        m.emplace("cpg", Word{Op::FontCodePage});
-        m.emplace("ansicpg", Word{Op::AnsiCodePage});
-        m.emplace("deff", Word{Op::DefaultFont});
-        for (const char* w : {"mac", "pc", "pca"})
-            m.emplace(w, Word{Op::OtherCharset});
+        for (const char* w : { "row", "sect", "page" })
+            m.emplace(w, Word { Op::Break });
+        m.emplace("tab", Word { Op::Tab });
+        m.emplace("cell", Word { Op::Tab });
+        m.emplace("nestcell", Word { Op::Tab });
+        m.emplace("emdash", Word { Op::Char, '\x97' });
+        m.emplace("endash", Word { Op::Char, '\x96' });
+        m.emplace("lquote", Word { Op::Char, '\x91' });
+        m.emplace("rquote", Word { Op::Char, '\x92' });
+        m.emplace("ldblquote", Word { Op::Char, '\x93' });
+        m.emplace("rdblquote", Word { Op::Char, '\x94' });
+        m.emplace("bullet", Word { Op::Char, '\x95' });
+        m.emplace("emspace", Word { Op::Char, ' ' });
+        m.emplace("enspace", Word { Op::Char, ' ' });
+        m.emplace("qmspace", Word { Op::Char, ' ' });
+        for (const char* w : { "zwj", "zwnj", "zwbo", "zwnbo", "ltrmark", "rtlmark" })
+            m.emplace(w, Word { Op::Nothing });
+        m.emplace("u", Word { Op::Unicode });
+        m.emplace("uc", Word { Op::UcCount });
+        m.emplace("bin", Word { Op::Bin });
+        m.emplace("f", Word { Op::Font });
+        m.emplace("fcharset", Word { Op::FontCharset });
+        m.emplace("cpg", Word { Op::FontCodePage });
+        m.emplace("ansicpg", Word { Op::AnsiCodePage });
+        m.emplace("deff", Word { Op::DefaultFont });
+        for (const char* w : { "mac", "pc", "pca" })
+            m.emplace(w, Word { Op::OtherCharset });
         return m;
     }();
     return map;
@@ -206,7 +235,11 @@ struct GroupState {
 
 class Reader {
 public:
-    explicit Reader(std::string_view s) : s_(s) {}
+    Reader(std::string_view s, bool fast)
+        : s_(s)
+        , fast_(fast)
+    {
+    }
 
     Lines run()
     {
@@ -268,9 +301,12 @@ private:
             switch (it->second.charset) {
             case -1:
             case 0:
-            case 1: break; // ANSI or default: the document's code page
-            case 204: return CodePage::W1251;
-            default: return CodePage::Other;
+            case 1:
+                break; // ANSI or default: the document's code page
+            case 204:
+                return CodePage::W1251;
+            default:
+                return CodePage::Other;
             }
         }
         return docCodePage_;
@@ -283,9 +319,14 @@ private:
         afterHigh_ = false;
         if (b >= 0x80) {
             switch (effective(state_.cp)) {
-            case CodePage::W1252: b = static_cast<unsigned char>(table1252()[b]); break;
-            case CodePage::Other: b = '?'; break;
-            default: break;
+            case CodePage::W1252:
+                b = static_cast<unsigned char>(table1252()[b]);
+                break;
+            case CodePage::Other:
+                b = '?';
+                break;
+            default:
+                break;
             }
         }
         line_ += static_cast<char>(b);
@@ -350,7 +391,7 @@ private:
             close();
             return;
         }
-        if (pendingFallback_ == 0 && !state_.fontTable && effective(state_.cp) == CodePage::W1251
+        if (fast_ && pendingFallback_ == 0 && !state_.fontTable && effective(state_.cp) == CodePage::W1251
             && fastText())
             return;
         if (c == '\\') {
@@ -443,7 +484,8 @@ private:
                         ++p;
                     continue;
                 }
-                if (end - p >= 4 && p[1] == '\'' && (kHex[static_cast<unsigned char>(p[2])] | kHex[static_cast<unsigned char>(p[3])]) >= 0)
+                if (end - p >= 4 && p[1] == '\''
+                    && (kHex[static_cast<unsigned char>(p[2])] | kHex[static_cast<unsigned char>(p[3])]) >= 0)
                     continue; // the buffer was full
                 break;
             }
@@ -494,17 +536,27 @@ private:
             pendingFallback_ = 0;
             skipDepth_ = 1;
             break;
-        case Op::FontTable: state_.fontTable = true; break;
-        case Op::Par: endLine(); break;
+        case Op::FontTable:
+            state_.fontTable = true;
+            break;
+        case Op::Par:
+            endLine();
+            break;
         case Op::Break:
             if (!line_.empty())
                 endLine();
             else
                 consumeFallback();
             break;
-        case Op::Tab: emitChar('\t'); break;
-        case Op::Char: emitChar(w.ch); break;
-        case Op::Nothing: consumeFallback(); break;
+        case Op::Tab:
+            emitChar('\t');
+            break;
+        case Op::Char:
+            emitChar(w.ch);
+            break;
+        case Op::Nothing:
+            consumeFallback();
+            break;
         case Op::Unicode:
             if (hasParam) {
                 emitUnicode(param);
@@ -604,17 +656,29 @@ private:
         }
         case '\\':
         case '{':
-        case '}': emitChar(static_cast<char>(c)); return;
-        case '~': emitChar('\xA0'); return;    // non-breaking space
-        case '_': emitChar('-'); return;       // non-breaking hyphen
+        case '}':
+            emitChar(static_cast<char>(c));
+            return;
+        case '~':
+            emitChar('\xA0');
+            return; // non-breaking space
+        case '_':
+            emitChar('-');
+            return; // non-breaking hyphen
         case '\r':
-        case '\n': endLine(); return;          // a backslash before a line break is \par
-        case '\t': emitChar('\t'); return;
+        case '\n':
+            endLine();
+            return; // a backslash before a line break is \par
+        case '\t':
+            emitChar('\t');
+            return;
         case '*':
             pendingFallback_ = 0;
             skipDepth_ = 1; // an optional destination: no reader is obliged to know it
             return;
-        default: consumeFallback(); return; // \- (optional hyphen), \: \| and the rest
+        default:
+            consumeFallback();
+            return; // \- (optional hyphen), \: \| and the rest
         }
     }
 
@@ -661,6 +725,7 @@ private:
     }
 
     std::string_view s_;
+    bool fast_;
     std::size_t i_ = 0;
     bool done_ = false;
     Lines lines_;
@@ -696,13 +761,27 @@ bool isRtf(std::string_view bytes) noexcept
     return bytes.substr(i, 5) == "{\\rtf";
 }
 
-Lines parseRtf(std::string_view bytes, bool* lossless)
+namespace {
+
+Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast)
 {
-    Reader reader(bytes);
+    Reader reader(bytes, fast);
     Lines lines = reader.run();
     if (lossless)
         *lossless = !reader.lossy;
     return lines;
+}
+
+} // namespace
+
+Lines parseRtf(std::string_view bytes, bool* lossless)
+{
+    return parseRtfWith(bytes, lossless, true);
+}
+
+Lines detail::parseRtfGeneral(std::string_view bytes, bool* lossless)
+{
+    return parseRtfWith(bytes, lossless, false);
 }
 
 } // namespace kvelar::text

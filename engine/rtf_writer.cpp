@@ -4,7 +4,7 @@
 // byte above 0x7F as a \'xx escape, one \par per line. Word processors open it with the same
 // lines, and the reader gives back every line byte for byte, control characters included.
 
-#include "line_list.h"
+#include "text_formats.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,5 @@
-// Any bytes through the line-file readers: no crash, no hang, and what is written reads back.
+// Any bytes through the line-file readers: no crash, no hang, what is written reads back, and the
+// RTF reader's fast path agrees with its general path.
 
 #include "codepage.h"
 #include "line_list.h"
@@ -29,8 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const Lines rtf = text::parseRtf(bytes);
+    bool lossless = true;
+    const Lines rtf = text::parseRtf(bytes, &lossless);
     roundTrip(rtf);
+    // The reader's fast path for 1251 body text and its general path read every input alike.
+    bool generalLossless = true;
+    check(text::detail::parseRtfGeneral(bytes, &generalLossless) == rtf);
+    check(generalLossless == lossless);
 
     const Lines plain = text::parsePlain(bytes);
     for (const auto& line : plain)

@@ -20,7 +20,7 @@ Lines loadDictionary(std::string_view fileName)
 namespace {
 
 // True when entry begins with prefix, compared after upper-casing.
-bool startsWithIgnoringCase(const std::string& entry, std::string_view prefix, int& counter)
+bool startsWithIgnoringCase(std::string_view entry, std::string_view prefix, int& counter)
 {
     if (entry.size() < prefix.size())
         return false;
@@ -67,10 +67,10 @@ std::optional<std::string> search(const Lines& dictionary, std::string_view line
             state.completionIndex = -1;
             return std::nullopt;
         }
-        const std::string& entry = dictionary[static_cast<std::size_t>(state.completionIndex)];
+        const std::string_view entry = dictionary[static_cast<std::size_t>(state.completionIndex)];
         if (startsWithIgnoringCase(entry, state.wordPrefix, state.wordStart)) {
-            state.completionText = entry.substr(prefixLength);
-            return entry;
+            state.completionText = std::string(entry.substr(prefixLength));
+            return std::string(entry);
         }
     }
 }
@@ -95,7 +95,7 @@ std::optional<std::string> keyDown(const Lines& dictionary, bool speedWordOn, Ke
     if (state.completionIndex < 0)
         state.completionIndex = 0;
 
-    return dictionary[static_cast<std::size_t>(state.completionIndex)];
+    return std::string(dictionary[static_cast<std::size_t>(state.completionIndex)]);
 }
 
 } // namespace kvelar::speedword

@@ -75,7 +75,7 @@ public:
     QAction* N36 = nullptr; // Ctrl+S, the alternative key the E/R button's hint promises
 
     // Speed Word: the dictionary as last read (1251 entries) and the completion state.
-    std::vector<std::string> SpeedWord;
+    Lines SpeedWord;
     speedword::State completion;
 
 private:

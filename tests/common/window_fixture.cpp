@@ -141,7 +141,7 @@ void WindowFixture::type(const QString& text)
 
 std::vector<std::string> WindowFixture::logLines() const
 {
-    return form->dialogue().transcript().lines();
+    return form->dialogue().transcript().lines().strings();
 }
 
 QTextCharFormat WindowFixture::lineFormat(const QString& text) const

@@ -147,7 +147,7 @@ TEST(ShippedData, DictionaryHoldsUniqueLowerCaseWords)
         EXPECT_EQ(cp1251::lower(word), word);
         EXPECT_TRUE(std::all_of(
             word.begin(), word.end(), [](char c) { return cp1251::isCyrillicLower(c) || c == '-'; }));
-        EXPECT_TRUE(seen.insert(word).second) << "twice";
+        EXPECT_TRUE(seen.insert(std::string(word)).second) << "twice";
     }
     // Completion offers the first entry that fits, so the commonest words must come first.
     ASSERT_GE(words.size(), 10u);
@@ -275,7 +275,7 @@ std::vector<PhraseLine> phraseBase()
     const Lines lines = readLines(kData / "Base/Words.Dat");
     std::vector<PhraseLine> out;
     for (int i = 1; i < static_cast<int>(lines.size()); ++i)
-        out.push_back(parsePhraseLine(i, lines[i]));
+        out.push_back(parsePhraseLine(i, std::string(lines[i])));
     return out;
 }
 

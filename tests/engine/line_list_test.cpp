@@ -269,6 +269,20 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
     LineList check;
     check.load("Base\\W2.Dat");
     EXPECT_EQ(check.lines(), changed.lines());
+
+    // Lists built apart (as learning builds Words.Dat): one that starts with the saved lines is
+    // appended; one whose first line differs only in its text, size kept, is saved whole.
+    for (const bool same : {true, false}) {
+        Lines built = check.lines();
+        if (!same)
+            built.set(0, std::string(built[0].size(), 'X'));
+        built.push_back("seventh");
+        LineList apart;
+        apart.setLines(built);
+        apart.save("Base\\W2.Dat");
+        EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(built)) << same;
+        check.load("Base\\W2.Dat");
+    }
 }
 
 // Appends killed at any moment: the file always reads as a whole number of appended lines, and once
@@ -303,7 +317,7 @@ TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
         ASSERT_FALSE(now.lines().empty());
         EXPECT_EQ(now.lines().front(), "start");
         for (std::size_t i = 1; i < now.lines().size(); ++i) {
-            const std::string& l = now.lines()[i];
+            const std::string_view l = now.lines()[i];
             EXPECT_TRUE(l == big || l == "after" || l.rfind("line ", 0) == 0) << "torn line of " << l.size() << " bytes";
         }
         // The next save after a killed one is whole again.

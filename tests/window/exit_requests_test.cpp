@@ -42,7 +42,7 @@ TEST_F(ExitRequestsTest, EachSignalRunsTheExitSequenceOnce)
         const std::string log = dir.read("Base/Log.Quoran");
         LineList lines;
         lines.load("Base\\Log.Quoran");
-        EXPECT_TRUE(std::any_of(lines.lines().begin(), lines.lines().end(), [](const std::string& line) {
+        EXPECT_TRUE(std::any_of(lines.lines().begin(), lines.lines().end(), [](std::string_view line) {
             return line.find(cp("Привет, человек!")) != std::string::npos;
         })) << log;
 

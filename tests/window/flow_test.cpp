@@ -23,7 +23,7 @@ protected:
     {
         LineList log;
         log.load("Base\\Log.Quoran");
-        std::vector<std::string> lines = log.lines();
+        std::vector<std::string> lines = log.lines().strings();
         if (!lines.empty() && lines.back().empty() && static_cast<int>(lines.size()) > log.count())
             lines.pop_back();
         return lines;
@@ -163,7 +163,7 @@ TEST_F(FlowTest, TheCpuCpuTurnTakesTheExchangeBuffersFirstLine)
     EXPECT_EQ(form.display().line(2), QStringLiteral("Привет, человек!"));
     LineList exchange;
     exchange.load(form.exchangePath());
-    EXPECT_EQ(exchange.lines(), std::vector<std::string> { cp("Привет, человек!") });
+    EXPECT_EQ(exchange.lines().strings(), std::vector<std::string> { cp("Привет, человек!") });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     form.Form2 = nullptr;
 }

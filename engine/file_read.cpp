@@ -1,0 +1,202 @@
+// Whole-file reads, the content fingerprint and the stamps that tie a file's content to the
+// state of the file on disk.
+
+#include "file_read.h"
+
+#include "errors.h"
+#include "files_p.h"
+#include "paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvelar::files {
+
+namespace fs = std::filesystem;
+
+std::string readAll(std::string_view name)
+{
+    return detail::read(resolve(name), name);
+}
+
+Stamp stamp(std::string_view name)
+{
+    return detail::stampOf(resolve(name));
+}
+
+namespace detail {
+
+Stamp fromStat(const struct stat& st) noexcept
+{
+    Stamp s;
+    s.exists = true;
+    s.size = static_cast<std::uintmax_t>(st.st_size);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+Stamp stampOf(const fs::path& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
+namespace {
+
+PlatformError tooLarge(std::string_view name)
+{
+    return PlatformError::cannotOpen(name, "the file is larger than 1 GiB");
+}
+static_assert(kMaxFileSize == 1u << 30, "the message above names the limit");
+
+// Opens a file for reading whole. Non-blocking, so that a pipe in a file's place cannot stall the
+// program; only regular files are read (a device could deliver bytes without end).
+int openForReading(const fs::path& path, std::string_view name, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw PlatformError::cannotOpen(name);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw PlatformError::cannotOpen(name);
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
+        ::close(fd);
+        throw tooLarge(name);
+    }
+    return fd;
+}
+
+// One read() that retries on a signal; throws PlatformError::cannotOpen(name) on an error.
+std::size_t readSome(int fd, char* to, std::size_t room, std::string_view name)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, to, room);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw PlatformError::cannotOpen(name);
+    }
+}
+
+// Reads to the end into `buffer` (capacity `capacity`), growing it when the file is longer than
+// its size said (it may grow while we read, or be a file of size 0 that is not empty). Returns the
+// number of bytes read.
+std::size_t readToEnd(int fd, std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::string_view name)
+{
+    std::size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity > kMaxFileSize) // grown past the limit while being read
+                throw tooLarge(name);
+            const std::size_t bigger = std::min<std::size_t>(capacity * 2, kMaxFileSize + 1);
+            std::unique_ptr<char[]> grown(new char[bigger]);
+            std::memcpy(grown.get(), buffer.get(), used);
+            buffer = std::move(grown);
+            capacity = bigger;
+        }
+        const std::size_t n = readSome(fd, buffer.get() + used, capacity - used, name);
+        if (n == 0)
+            return used;
+        used += n;
+    }
+}
+
+// The size is only a hint; one byte more shows the end without a second pass when it is right.
+std::size_t capacityFor(const struct stat& st)
+{
+    return st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+}
+
+} // namespace
+
+std::string read(const fs::path& path, std::string_view name, Stamp* before)
+{
+    const Bytes bytes = readBytes(path, name, before);
+    return std::string(bytes.view());
+}
+
+Bytes readBytes(const fs::path& path, std::string_view name, Stamp* before)
+{
+    struct stat st;
+    Fd fd(openForReading(path, name, st));
+    if (before)
+        *before = fromStat(st);
+    std::size_t capacity = capacityFor(st);
+    Bytes out;
+    out.data.reset(new char[capacity]); // not value-initialised: the read fills what is used
+    out.size = readToEnd(fd.get(), out.data, capacity, name);
+    return out;
+}
+
+std::uint64_t fingerprint(const fs::path& path, std::string_view name, Stamp* before)
+{
+    struct stat st;
+    Fd fd(openForReading(path, name, st));
+    if (before)
+        *before = fromStat(st);
+    // Small enough to stay in the processor's cache between the read and the hashing.
+    constexpr std::size_t kPiece = 128 * 1024;
+    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    ContentHash hash;
+    for (;;) {
+        const std::size_t n = readSome(fd.get(), piece.get(), kPiece, name);
+        if (n == 0)
+            return hash.value();
+        hash.add({ piece.get(), n });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// ContentHash
+
+ContentHash::ContentHash() noexcept
+{
+    XXH3_64bits_reset(&state_);
+}
+
+void ContentHash::add(std::string_view bytes) noexcept
+{
+    XXH3_64bits_update(&state_, bytes.data(), bytes.size());
+}
+
+std::uint64_t ContentHash::value() const noexcept
+{
+    return XXH3_64bits_digest(&state_);
+}
+
+std::uint64_t ContentHash::of(std::string_view bytes) noexcept
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+std::int64_t nowNs() noexcept
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+bool isRacy(const Stamp& s, std::int64_t seenAtNs) noexcept
+{
+    // File times come from a coarse clock (one scheduler tick); file systems that store whole
+    // seconds (or two, FAT) show it as a zero nanosecond part.
+    const bool wholeSeconds = s.mtimeNs % 1'000'000'000 == 0 && s.ctimeNs % 1'000'000'000 == 0;
+    const std::int64_t margin = wholeSeconds ? 2'100'000'000 : 100'000'000;
+    const std::int64_t latest = s.mtimeNs > s.ctimeNs ? s.mtimeNs : s.ctimeNs;
+    return seenAtNs - latest < margin;
+}
+
+} // namespace detail
+
+} // namespace kvelar::files

@@ -1,0 +1,48 @@
+#pragma once
+
+// The file formats of line lists, without file access: RTF documents (read from what word
+// processors and rich-edit controls write; written as the program's own form) and plain text.
+// The reader is rtf_reader.cpp, the writer rtf_writer.cpp, plain text and the choice between the
+// two text_formats.cpp.
+
+#include "lines.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kvelar {
+
+// Parsing and writing of file contents (no file access).
+namespace text {
+// Longest text that line(i) yields.
+inline constexpr std::size_t kMaxLineLength = 4096;
+
+bool isRtf(std::string_view bytes) noexcept; // starts (after blanks) with "{\rtf"
+// One line per paragraph; never throws on junk. *lossless as for parsePlain (a \uN character
+// that 1251 cannot hold).
+Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);
+// CR LF, lone CR, lone LF; UTF-8 text and UTF-16 with its byte-order mark -> 1251. *lossless (when
+// given) becomes false when a character had no 1251 byte and was read as '?'.
+Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);
+Lines parse(std::string_view bytes, bool* lossless = nullptr); // RTF or plain, as the content says
+std::string writeRtf(const Lines& lines); // 1251 RTF, one \par per line
+// What a document of `lines` holds after the document of its first `from` lines less that one's
+// closing part: the form of lines from `from` on and the closing part. A document of the first
+// `from` lines, cut before its last rtfClosingSize() bytes, followed by this is writeRtf(lines).
+std::string writeRtfTail(const Lines& lines, std::size_t from);
+std::size_t rtfClosingSize() noexcept; // its first byte is the brace that ends the document
+// The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
+// never needs a buffer of the file's size.
+void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
+
+namespace detail {
+// parseRtf without the reader's fast path for the body text of 1251 documents (runs of plain
+// characters, \'xx escapes and \par, decoded in tight loops): every byte takes the general path.
+// The two must give the same lines; checks compare them.
+Lines parseRtfGeneral(std::string_view bytes, bool* lossless = nullptr);
+} // namespace detail
+} // namespace text
+
+} // namespace kvelar

@@ -259,6 +259,8 @@ void BM_ExitLongLog(benchmark::State& state)
         for (int k = 0; k < 10; ++k)
             dialogue.speak(lines[k % 2]);
         LineList::forgetParsedFiles();
+        // The log was written by an earlier run, not moments ago: its stamp proves it unchanged.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         state.ResumeTiming();
         dialogue.writeExitLog();
     }

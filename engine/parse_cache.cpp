@@ -2,6 +2,10 @@
 
 #include "text_formats.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -10,6 +14,46 @@ namespace kvelar::parse_cache {
 
 namespace {
 
+// Whether the file at `path`, still with `stamp`, holds exactly text::writeRtf(lines): the
+// document is made again in pieces and compared with the file as it is read, so that nothing as
+// large as the file is held.
+bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, const Lines& lines)
+{
+    files::detail::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || files::detail::fromStat(st) != stamp)
+        return false;
+    constexpr std::size_t kPiece = 128 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    struct Differs { };
+    const auto readExactly = [&](std::size_t n) {
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd.get(), buffer.get() + got, n - got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                throw Differs {};
+            got += static_cast<std::size_t>(r);
+        }
+    };
+    try {
+        text::writeRtf(lines, [&](std::string_view piece) {
+            while (!piece.empty()) {
+                const std::size_t n = std::min(piece.size(), kPiece);
+                readExactly(n);
+                if (std::memcmp(buffer.get(), piece.data(), n) != 0)
+                    throw Differs {};
+                piece.remove_prefix(n);
+            }
+        });
+    } catch (const Differs&) {
+        return false;
+    }
+    char more = 0;
+    return ::read(fd.get(), &more, 1) == 0;
+}
+
 struct CacheEntry {
     files::Stamp stamp;
     std::shared_ptr<const Lines> lines;
@@ -17,11 +61,13 @@ struct CacheEntry {
     // cannot prove that a later change of the same size is absent; such an entry is confirmed by
     // comparing the content (through its hash) before it is trusted.
     bool racy = false;
-    // Saved by this process and unchanged since: the file holds exactly text::writeRtf(*lines).
+    // The file holds exactly text::writeRtf(*lines): saved by this process, or read and proved so
+    // (ownPrefix), and unchanged since.
     bool own = false;
     std::uint64_t hash = 0; // files::detail::ContentHash of the content
     std::uint64_t lastUse = 0;
     bool lossy = false; // read with characters outside 1251 (text::parse)
+    bool rtf = false; // parsed from an RTF document (it may be what a save of its lines writes)
 };
 
 class ParseCache {
@@ -75,7 +121,7 @@ public:
         bool lossless = true;
         std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes.view(), &lossless));
         store(key, before, lines, racy, racy ? files::detail::ContentHash::of(bytes.view()) : 0, false,
-            !lossless);
+            !lossless, text::isRtf(bytes.view()));
         return lines;
     }
 
@@ -101,12 +147,19 @@ public:
         const std::string key = keyOf(path);
         const files::Stamp now = files::detail::stampOf(path);
         std::shared_ptr<const Lines> old;
+        bool own = false;
         {
             std::lock_guard lock(mutex_);
             const auto it = entries_.find(key);
-            if (!now.exists || it == entries_.end() || !it->second.own || it->second.stamp != now)
+            if (!now.exists || it == entries_.end() || it->second.stamp != now)
                 return std::nullopt;
-            old = it->second.lines;
+            const CacheEntry& e = it->second;
+            // A document read (not saved) by this process qualifies only when its stamp proves it
+            // unchanged since and it was read without loss.
+            if (!e.own && !(e.rtf && !e.racy && !e.lossy))
+                return std::nullopt;
+            old = e.lines;
+            own = e.own;
         }
         if (old->size() >= lines.size())
             return std::nullopt;
@@ -117,6 +170,17 @@ public:
             const std::string_view b = lines[i];
             if (a.size() != b.size() || (a.data() != b.data() && a != b))
                 return std::nullopt;
+        }
+        if (!own) {
+            // Read at start (the log of earlier runs, W1/W2 before this run's first save): only when
+            // it holds the very bytes a save of its lines would write does an append give the file
+            // a whole rewrite would.
+            if (!holdsExactly(path, now, *old))
+                return std::nullopt;
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (it != entries_.end() && it->second.stamp == now && it->second.lines == old)
+                it->second.own = true;
         }
         return OwnPrefix { now, old->size() };
     }
@@ -153,11 +217,12 @@ private:
     static constexpr std::size_t kMaxEntries = 32;
 
     void store(const std::string& key, const files::Stamp& stamp, std::shared_ptr<const Lines> lines,
-        bool racy, std::uint64_t hash, bool own = false, bool lossy = false)
+        bool racy, std::uint64_t hash, bool own = false, bool lossy = false, bool rtf = false)
     {
         std::lock_guard lock(mutex_);
         auto& e = entries_[key];
         e.lossy = lossy;
+        e.rtf = rtf;
         e.stamp = stamp;
         e.lines = std::move(lines);
         e.racy = racy;

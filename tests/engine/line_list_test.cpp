@@ -4,14 +4,14 @@
 #include "line_list.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kvelar;
@@ -35,16 +35,16 @@ TEST(PlainText, LineBreaksOfEveryKind)
         std::string bytes;
         Lines lines;
     } cases[] = {
-        {"", {}},
-        {"one", {"one"}},
-        {"one\r\n", {"one"}},
-        {"one\r\ntwo\r\n", {"one", "two"}},
-        {"one\ntwo\rthree\r\nfour", {"one", "two", "three", "four"}},
-        {"one\r\n\r\n", {"one", ""}},
-        {"\r\n", {""}},
-        {"a\n\rb", {"a", "", "b"}}, // LF then CR is two breaks
-        {"a\r\r\nb", {"a", "", "b"}},
-        {std::string("a\0b", 3), {std::string("a\0b", 3)}},
+        { "", {} },
+        { "one", { "one" } },
+        { "one\r\n", { "one" } },
+        { "one\r\ntwo\r\n", { "one", "two" } },
+        { "one\ntwo\rthree\r\nfour", { "one", "two", "three", "four" } },
+        { "one\r\n\r\n", { "one", "" } },
+        { "\r\n", { "" } },
+        { "a\n\rb", { "a", "", "b" } }, // LF then CR is two breaks
+        { "a\r\r\nb", { "a", "", "b" } },
+        { std::string("a\0b", 3), { std::string("a\0b", 3) } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::parsePlain(c.bytes), c.lines) << c.bytes;
@@ -53,23 +53,24 @@ TEST(PlainText, LineBreaksOfEveryKind)
 TEST(PlainText, Utf8FilesAreConvertedOld1251FilesAreKept)
 {
     const std::string old = cp("Привет.^Здравствуй!;\r\nПОКА.^Пока.;\r\n");
-    EXPECT_EQ(text::parsePlain(old), (Lines{cp("Привет.^Здравствуй!;"), cp("ПОКА.^Пока.;")}));
-    EXPECT_EQ(text::parsePlain("Привет.^Здравствуй!;\nЁж\n"), (Lines{cp("Привет.^Здравствуй!;"), cp("Ёж")}));
-    EXPECT_EQ(text::parsePlain("\xEF\xBB\xBFЁж — «да»\r\n"), (Lines{cp("Ёж — «да»")}));
+    EXPECT_EQ(text::parsePlain(old), (Lines { cp("Привет.^Здравствуй!;"), cp("ПОКА.^Пока.;") }));
+    EXPECT_EQ(
+        text::parsePlain("Привет.^Здравствуй!;\nЁж\n"), (Lines { cp("Привет.^Здравствуй!;"), cp("Ёж") }));
+    EXPECT_EQ(text::parsePlain("\xEF\xBB\xBFЁж — «да»\r\n"), (Lines { cp("Ёж — «да»") }));
     // Valid UTF-8 with a character 1251 cannot hold: that character alone becomes '?'.
-    EXPECT_EQ(text::parsePlain("Да 日\n"), (Lines{cp("Да ?")}));
-    EXPECT_EQ(text::parse("plain"), (Lines{"plain"}));
+    EXPECT_EQ(text::parsePlain("Да 日\n"), (Lines { cp("Да ?") }));
+    EXPECT_EQ(text::parse("plain"), (Lines { "plain" }));
 }
 
 TEST(LineList, CountLineAndLimits)
 {
     LineList list;
-    list.setLines({"a", "b", ""});
+    list.setLines({ "a", "b", "" });
     EXPECT_EQ(list.count(), 2); // an empty last line is not counted
     EXPECT_EQ(list.line(1), "b");
     EXPECT_EQ(list.line(5), "");
     EXPECT_EQ(list.line(-1), "");
-    list.setLines({"", ""});
+    list.setLines({ "", "" });
     EXPECT_EQ(list.count(), 1);
     list.clear();
     EXPECT_EQ(list.count(), 0);
@@ -88,17 +89,18 @@ TEST(LineList, AppendRemoveAndIndexError)
     list.append("b");
     list.append("c");
     list.remove(1);
-    EXPECT_EQ(list.lines(), (Lines{"a", "c"}));
+    EXPECT_EQ(list.lines(), (Lines { "a", "c" }));
     EXPECT_EQ(messageOf([&] { list.remove(2); }), "List index out of bounds (2)");
     EXPECT_EQ(messageOf([&] { list.remove(-1); }), "List index out of bounds (-1)");
-    EXPECT_EQ(list.lines(), (Lines{"a", "c"}));
+    EXPECT_EQ(list.lines(), (Lines { "a", "c" }));
 }
 
 TEST(LineList, PlainFileIsRewrittenAsRtfAndReadsBackLineForLine)
 {
     test::TempWorkDir dir;
-    const std::string plain = cp("Заголовок\r\nПРИВЕТ.^Привет!;Здравствуй.|Как дела?;@\r\n__ЛАДНО.^Хорошо.;\r\n"
-                                 "{скобки} и \\ слеш\ttab\r\n");
+    const std::string plain
+        = cp("Заголовок\r\nПРИВЕТ.^Привет!;Здравствуй.|Как дела?;@\r\n__ЛАДНО.^Хорошо.;\r\n"
+             "{скобки} и \\ слеш\ttab\r\n");
     dir.write("Base/Words.Dat", plain);
 
     LineList list;
@@ -143,7 +145,8 @@ TEST(LineList, UnicodeFilesAreReadAsTextAndNotRewrittenWithLoss)
     } cases[] = {
         { "UTF-16 LE", utf16(u"Привет.\r\nКак дела?\r\n", false), { cp("Привет."), cp("Как дела?") }, true },
         { "UTF-16 BE", utf16(u"Привет.\r\n", true), { cp("Привет.") }, true },
-        { "UTF-16 with Greek and an emoji", utf16(u"Café α\r\nok \U0001F600\r\n", false), { "Caf? ?", "ok ?" }, false },
+        { "UTF-16 with Greek and an emoji", utf16(u"Café α\r\nok \U0001F600\r\n", false),
+            { "Caf? ?", "ok ?" }, false },
         { "UTF-8 with é", "Caf\xC3\xA9 \xD0\x96\r\n", { cp("Caf? Ж") }, false },
         { "UTF-8 in 1251 only", "\xD0\x96\xD0\xB8\xD0\xB2\r\n", { cp("Жив") }, true },
         { "1251", "\xC6\xE8\xE2\r\n", { cp("Жив") }, true },
@@ -179,9 +182,9 @@ TEST(LineList, MissingFileAndUnwritableFile)
 {
     test::TempWorkDir dir;
     LineList list;
-    list.setLines({"keep"});
+    list.setLines({ "keep" });
     EXPECT_EQ(messageOf([&] { list.load("Base\\Begin.dat"); }), "Cannot open file Base\\Begin.dat");
-    EXPECT_EQ(list.lines(), (Lines{"keep"}));
+    EXPECT_EQ(list.lines(), (Lines { "keep" }));
     EXPECT_EQ(messageOf([&] { list.save("Nope\\Log.Quoran"); }), "Cannot create file Nope\\Log.Quoran");
 }
 
@@ -198,8 +201,8 @@ TEST(LineList, UnchangedFileGivesSameSnapshotChangedFileIsSeen)
     // Same size, same inode, within the same clock tick: still seen.
     rewriteInPlace(dir.path() / "Base/W1.Dat", "FIRST\r\nSECOND\r\n");
     b.load("Base\\W1.Dat");
-    EXPECT_EQ(b.lines(), (Lines{"FIRST", "SECOND"}));
-    EXPECT_EQ(a.lines(), (Lines{"first", "second"})); // a holds its own snapshot
+    EXPECT_EQ(b.lines(), (Lines { "FIRST", "SECOND" }));
+    EXPECT_EQ(a.lines(), (Lines { "first", "second" })); // a holds its own snapshot
 
     // A save followed by a load gives what was saved without a new snapshot.
     b.append("third");
@@ -221,10 +224,10 @@ TEST(LineList, ChangingALoadedListLeavesOtherHoldersAlone)
     const auto before = a.snapshot();
     a.append("three");
     a.remove(0);
-    EXPECT_EQ(*before, (Lines{"one", "two"}));
+    EXPECT_EQ(*before, (Lines { "one", "two" }));
     LineList b;
     b.load("Base\\Pause.Dat");
-    EXPECT_EQ(b.lines(), (Lines{"one", "two"}));
+    EXPECT_EQ(b.lines(), (Lines { "one", "two" }));
 }
 
 // Lines appended to a file this process saved are written at its end; the file must still hold
@@ -239,7 +242,7 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
     list.save("Base\\W2.Dat"); // a plain file becomes RTF: rewritten whole
     EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(list.lines()));
 
-    for (const char* added : {"second", "", "третья"}) {
+    for (const char* added : { "second", "", "третья" }) {
         LineList again;
         again.load("Base\\W2.Dat");
         again.append(cp(added));
@@ -272,7 +275,7 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
 
     // Lists built apart (as learning builds Words.Dat): one that starts with the saved lines is
     // appended; one whose first line differs only in its text, size kept, is saved whole.
-    for (const bool same : {true, false}) {
+    for (const bool same : { true, false }) {
         Lines built = check.lines();
         if (!same)
             built.set(0, std::string(built[0].size(), 'X'));
@@ -282,6 +285,58 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
         apart.save("Base\\W2.Dat");
         EXPECT_EQ(dir.read("Base/W2.Dat"), text::writeRtf(built)) << same;
         check.load("Base\\W2.Dat");
+    }
+}
+
+// A file reached through a symbolic link takes appended lines like any other (the append does
+// not write through the link: the whole save does), and the link stays a link.
+TEST(LineList, AppendsToALinkedFileAreSaved)
+{
+    test::TempWorkDir dir;
+    dir.write("Base/Real.Dat", "one\r\n");
+    std::filesystem::create_symlink("Real.Dat", dir.path() / "Base/W2.Dat");
+    for (const char* added : { "two", "three" }) {
+        LineList list;
+        list.load("Base\\W2.Dat");
+        list.append(added);
+        ASSERT_NO_THROW(list.save("Base\\W2.Dat")) << added;
+        EXPECT_EQ(dir.read("Base/Real.Dat"), text::writeRtf(list.lines())) << added;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "Base/W2.Dat"));
+}
+
+// A file this process only read (the log of earlier runs): appended when it holds the very bytes a
+// save of its lines writes, rewritten whole (a new file in its place) when it is RTF of another
+// form, and either way left with the bytes of a whole rewrite.
+TEST(LineList, AReadFileIsAppendedOnlyWhenItHoldsTheProgramsOwnForm)
+{
+    const Lines old { "first", cp("вторая {строка}"), "" };
+    const struct {
+        std::string bytes;
+        bool appended;
+    } cases[] = {
+        { text::writeRtf(old), true },
+        { "{\\rtf1\\ansi first\\par " + cp("вторая") + " \\{" + cp("строка") + "\\}\\par\\par}", false },
+        { text::writeRtf(old) + "\r\n", false }, // bytes after the document
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        dir.write("Base/Log.Quoran", c.bytes);
+        const auto inode = [&] {
+            struct stat st { };
+            ::stat((dir.path() / "Base/Log.Quoran").c_str(), &st);
+            return st.st_ino;
+        };
+        const auto before = inode();
+        // Long enough after the write for the file's stamp to prove it unchanged.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        LineList log;
+        log.load("Base\\Log.Quoran");
+        ASSERT_EQ(log.lines(), old);
+        log.append(cp("новая"));
+        log.save("Base\\Log.Quoran");
+        EXPECT_EQ(dir.read("Base/Log.Quoran"), text::writeRtf(log.lines())) << c.bytes;
+        EXPECT_EQ(inode() == before, c.appended) << c.bytes;
     }
 }
 
@@ -318,7 +373,8 @@ TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
         EXPECT_EQ(now.lines().front(), "start");
         for (std::size_t i = 1; i < now.lines().size(); ++i) {
             const std::string_view l = now.lines()[i];
-            EXPECT_TRUE(l == big || l == "after" || l.rfind("line ", 0) == 0) << "torn line of " << l.size() << " bytes";
+            EXPECT_TRUE(l == big || l == "after" || l.rfind("line ", 0) == 0)
+                << "torn line of " << l.size() << " bytes";
         }
         // The next save after a killed one is whole again.
         now.append("after");

@@ -3,9 +3,9 @@
 #include "about_box.h"
 #include "codepage.h"
 #include "colour_value.h"
+#include "control_colours.h"
 #include "feed_dialog.h"
 #include "legacy_fonts.h"
-#include "main_window.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -64,21 +64,21 @@ void AppearanceMenu::N6Click()
 {
     host_.N13->setChecked(false);
     if (auto color = pickColor(ColorDialog1))
-        TForm1::setBackgroundColor(host_.window, *color);
+        control_colours::setBackgroundColor(host_.window, *color);
 }
 
 void AppearanceMenu::N21Click()
 {
     host_.N13->setChecked(false);
     if (auto color = pickColor(ColorDialog1))
-        TForm1::setBackgroundColor(host_.RE1, *color);
+        control_colours::setBackgroundColor(host_.RE1, *color);
 }
 
 void AppearanceMenu::N16Click()
 {
     host_.N13->setChecked(false);
     if (auto color = pickColor(ColorDialog1))
-        TForm1::setBackgroundColor(host_.Input, *color);
+        control_colours::setBackgroundColor(host_.Input, *color);
 }
 
 void AppearanceMenu::N9Click()
@@ -88,7 +88,7 @@ void AppearanceMenu::N9Click()
     // own button.
     for (QToolButton* button : { host_.Speak, host_.Cancel, host_.EnRus })
         if (auto color = pickColor(ColorDialog1))
-            TForm1::setCaptionColor(button, *color);
+            control_colours::setCaptionColor(button, *color);
 }
 
 void AppearanceMenu::User1Click()
@@ -109,7 +109,7 @@ void AppearanceMenu::Mystring2Click()
 {
     host_.N13->setChecked(false);
     if (auto color = pickColor(ColorDialog1))
-        TForm1::setTextColor(host_.Input, *color);
+        control_colours::setTextColor(host_.Input, *color);
 }
 
 // The face changes only when confirmed; size and style are applied from the held font either way.
@@ -154,18 +154,18 @@ void AppearanceMenu::N13Click()
     host_.N13->setChecked(true);
 
     const QColor silver = qtui::colourFromValue(kInitialBackground);
-    TForm1::setBackgroundColor(host_.window, silver);
-    TForm1::setBackgroundColor(host_.RE1, silver);
-    TForm1::setBackgroundColor(host_.Input, silver);
+    control_colours::setBackgroundColor(host_.window, silver);
+    control_colours::setBackgroundColor(host_.RE1, silver);
+    control_colours::setBackgroundColor(host_.Input, silver);
 
-    TForm1::setTextColor(host_.Input, Qt::black);
+    control_colours::setTextColor(host_.Input, Qt::black);
     QFont inputFont = host_.Input->font(); // the face picked for the input line stays
     inputFont.setBold(true);
     inputFont.setItalic(false);
     host_.Input->setFont(inputFont);
 
     for (QToolButton* button : { host_.Speak, host_.Cancel, host_.EnRus })
-        TForm1::setCaptionColor(button, Qt::black);
+        control_colours::setCaptionColor(button, Qt::black);
     ColorDialog1 = ColorDialog2 = ColorDialog3 = QColor(Qt::black);
 
     qtui::ensureDrawableFace(kInitialFace);

@@ -3,6 +3,7 @@
 #include "appearance_menu.h"
 #include "application_message_filter.h"
 #include "colour_value.h"
+#include "control_colours.h"
 #include "cp1251_validator.h"
 #include "errors.h"
 #include "external_feed.h"
@@ -218,7 +219,7 @@ void TForm1::buildControls()
             palette.color(QPalette::Active, QPalette::HighlightedText));
         RE1->setPalette(palette);
     }
-    setBackgroundColor(RE1, qtui::colourFromValue(kSilver));
+    control_colours::setBackgroundColor(RE1, qtui::colourFromValue(kSilver));
     {
         // The alignment's option carries a wrap mode too: both are set together.
         QTextOption option(Qt::AlignHCenter);
@@ -234,8 +235,8 @@ void TForm1::buildControls()
     Input->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     Input->setToolTip(QStringLiteral("Поле для ввода фразы пользователя"));
     Input->setToolTipDuration(kHintDuration);
-    setBackgroundColor(Input, qtui::colourFromValue(kSilver));
-    setTextColor(Input, Qt::black);
+    control_colours::setBackgroundColor(Input, qtui::colourFromValue(kSilver));
+    control_colours::setTextColor(Input, Qt::black);
     Input->installEventFilter(this);
 
     Cancel = flatButton(lower, "Cancel", QStringLiteral("<"), QRect(426, 5, 27, 22),
@@ -245,7 +246,7 @@ void TForm1::buildControls()
     Speak = flatButton(lower, "Speak", QStringLiteral("Сказать"), QRect(496, 5, 86, 22),
         QStringLiteral("Кнопка отправки текста (Альтернативная клавиша: <ENTER>)"));
     for (QToolButton* button : { Cancel, EnRus, Speak })
-        setCaptionColor(button, Qt::black);
+        control_colours::setCaptionColor(button, Qt::black);
 
     // The default button lies outside the visible area; Enter presses it (keyPressEvent).
     Talk = new QPushButton(QStringLiteral("<ENTER> (Для кнопки сказать)"), upper);
@@ -262,7 +263,7 @@ void TForm1::buildControls()
     SB1->setPanelText(2, QStringLiteral("Режим Cpu\\User"));
     setStatusBar(SB1);
 
-    setBackgroundColor(this, qtui::colourFromValue(kSilver));
+    control_colours::setBackgroundColor(this, qtui::colourFromValue(kSilver));
 }
 
 void TForm1::buildMenu()

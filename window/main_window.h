@@ -240,14 +240,6 @@ public:
     DialogueDisplay& display() noexcept { return *display_; }
     const DialogueDisplay& display() const noexcept { return *display_; }
 
-    // Colours stored in Config.ini and the pickers: red + 256 * green + 65536 * blue.
-    static void setBackgroundColor(QWidget* widget, const QColor& color);
-    static QColor backgroundColor(const QWidget* widget);
-    static void setCaptionColor(QAbstractButton* button, const QColor& color);
-    static QColor captionColor(const QAbstractButton* button);
-    static void setTextColor(QLineEdit* edit, const QColor& color);
-    static QColor textColor(const QLineEdit* edit);
-
     // Application-wide hints: 1 ms delay, no hiding by time, sky-blue hint windows.
     static void applyHintSettings();
     // True once FormCreate has installed ApplicationMessage (it is skipped when the creation step

@@ -2,7 +2,6 @@
 // application-wide style with its hint timing, centring and the busy cursor.
 
 #include "colour_value.h"
-#include "disabled_text.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -83,76 +82,6 @@ void TForm1::applyHintSettings()
 }
 
 // --- Look ------------------------------------------------------------------------------------------
-
-namespace {
-bool usesBaseRole(const QWidget* widget)
-{
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
-}
-const QWidget* backgroundTarget(const QWidget* widget)
-{
-    // The main window's colour is that of its client surface; the menu and status bar keep theirs.
-    if (auto* form = qobject_cast<const QMainWindow*>(widget); form && form->centralWidget())
-        return form->centralWidget();
-    return widget;
-}
-} // namespace
-
-void TForm1::setBackgroundColor(QWidget* widget, const QColor& color)
-{
-    if (!widget)
-        return;
-    auto* target = const_cast<QWidget*>(backgroundTarget(widget));
-    QPalette palette = target->palette();
-    if (usesBaseRole(target)) {
-        palette.setColor(QPalette::Base, color);
-    } else {
-        palette.setColor(QPalette::Window, color);
-        target->setAutoFillBackground(true);
-    }
-    target->setPalette(palette);
-}
-
-QColor TForm1::backgroundColor(const QWidget* widget)
-{
-    if (!widget)
-        return {};
-    const QWidget* target = backgroundTarget(widget);
-    return target->palette().color(usesBaseRole(target) ? QPalette::Base : QPalette::Window);
-}
-
-void TForm1::setCaptionColor(QAbstractButton* button, const QColor& color)
-{
-    if (!button)
-        return;
-    // The colour is the enabled caption's; a disabled button keeps its greyed caption.
-    QPalette palette = button->palette();
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-        palette.setColor(group, QPalette::ButtonText, color);
-        palette.setColor(group, QPalette::WindowText, color);
-    }
-    greyDisabledText(palette);
-    button->setPalette(palette);
-}
-
-QColor TForm1::captionColor(const QAbstractButton* button)
-{
-    return button ? button->palette().color(QPalette::Active, QPalette::ButtonText) : QColor();
-}
-
-void TForm1::setTextColor(QLineEdit* edit, const QColor& color)
-{
-    if (!edit)
-        return;
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, color);
-    edit->setPalette(palette);
-}
-
-QColor TForm1::textColor(const QLineEdit* edit)
-{
-    return edit ? edit->palette().color(QPalette::Text) : QColor();
-}
 
 void TForm1::centerOnDesktop()
 {

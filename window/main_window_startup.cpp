@@ -8,6 +8,7 @@
 #include "completion_panel.h"
 #include "config_rows.h"
 #include "config_values.h"
+#include "control_colours.h"
 #include "legacy_fonts.h"
 #include "main_window.h"
 #include "poll_pacer.h"
@@ -93,15 +94,15 @@ void TForm1::applyConfigRows()
     auto colour = [&](const rows::Row& r) { return qtui::colourFromValue(toInteger(row(r))); };
     AppearanceMenu& pickers = *appearance_;
 
-    setBackgroundColor(this, colour(rows::kColourMainBackground));
-    setBackgroundColor(RE1, colour(rows::kColourOutputBackground));
-    setBackgroundColor(Input, colour(rows::kColourInputBackground));
-    setCaptionColor(Speak, colour(rows::kColourSpeakCaption));
-    setCaptionColor(Cancel, colour(rows::kColourCancelCaption));
-    setCaptionColor(EnRus, colour(rows::kColourEnRusCaption));
+    control_colours::setBackgroundColor(this, colour(rows::kColourMainBackground));
+    control_colours::setBackgroundColor(RE1, colour(rows::kColourOutputBackground));
+    control_colours::setBackgroundColor(Input, colour(rows::kColourInputBackground));
+    control_colours::setCaptionColor(Speak, colour(rows::kColourSpeakCaption));
+    control_colours::setCaptionColor(Cancel, colour(rows::kColourCancelCaption));
+    control_colours::setCaptionColor(EnRus, colour(rows::kColourEnRusCaption));
     pickers.ColorDialog2 = colour(rows::kColourUser);
     pickers.ColorDialog3 = colour(rows::kColourCpu);
-    setTextColor(Input, colour(rows::kColourMyString));
+    control_colours::setTextColor(Input, colour(rows::kColourMyString));
     applyFaceRow(pickers.FontDialog1, row(rows::kFont1));
     applyStyleRow(pickers.FontDialog1, row(rows::kStyle1));
     applySizeRow(pickers.FontDialog1, toInteger(row(rows::kSize1)));

@@ -7,6 +7,7 @@
 #include "config_dialogs.h"
 #include "config_form.h"
 #include "config_test_support.h"
+#include "control_colours.h"
 #include "feed_dialog.h"
 #include "main_window.h"
 #include "sound_player.h"
@@ -147,10 +148,10 @@ TEST_F(ConfigRoundTripTest, ChangesMadeInTheSettingsProgramAreTheLookOfKvelarsNe
     KvelarRun kvelar;
     ASSERT_TRUE(kvelar.errors.isEmpty()) << kvelar.errors.join(u'\n').toStdString();
     TForm1& form = *kvelar.form;
-    EXPECT_EQ(TForm1::backgroundColor(&form), background);
-    EXPECT_EQ(TForm1::captionColor(form.Cancel), cancelCaption);
-    EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(Qt::black)); // untouched rows as shipped
-    EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(192, 192, 192));
+    EXPECT_EQ(control_colours::backgroundColor(&form), background);
+    EXPECT_EQ(control_colours::captionColor(form.Cancel), cancelCaption);
+    EXPECT_EQ(control_colours::captionColor(form.Speak), QColor(Qt::black)); // untouched rows as shipped
+    EXPECT_EQ(control_colours::backgroundColor(form.RE1), QColor(192, 192, 192));
     EXPECT_EQ(form.appearance().ColorDialog3, botColour);
     EXPECT_EQ(form.appearance().FontDialog2.family(), botFace);
     EXPECT_TRUE(form.appearance().FontDialog2.bold());
@@ -228,15 +229,15 @@ TEST_F(ConfigRoundTripTest, BothProgramsRunningKeepEachOthersSavedChanges)
 
     // The running kvelar keeps the look it started with: the settings program's changes wait for
     // its next start.
-    EXPECT_EQ(TForm1::backgroundColor(kvelar->form.get()), QColor(192, 192, 192));
+    EXPECT_EQ(control_colours::backgroundColor(kvelar->form.get()), QColor(192, 192, 192));
 
     // Its next start shows both programs' changes: the settings program's colours, and the feed
     // dialog opening with the path kvelar stored.
     kvelar.reset();
     KvelarRun next;
     ASSERT_TRUE(next.errors.isEmpty()) << next.errors.join(u'\n').toStdString();
-    EXPECT_EQ(TForm1::backgroundColor(next.form.get()), background);
-    EXPECT_EQ(TForm1::backgroundColor(next.form->RE1), display);
+    EXPECT_EQ(control_colours::backgroundColor(next.form.get()), background);
+    EXPECT_EQ(control_colours::backgroundColor(next.form->RE1), display);
     next.form->N38->trigger();
     EXPECT_EQ(next.feedDialog->Edit1->text(), u"Обмен.txt"_s);
 

@@ -2,6 +2,7 @@
 // speaker styles used for the next line, the check mark, and the restore of the initial look.
 
 #include "appearance_menu.h"
+#include "control_colours.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -27,9 +28,10 @@ struct Look {
 
 Look lookOf(TForm1& f)
 {
-    return { TForm1::backgroundColor(&f), TForm1::backgroundColor(f.RE1), TForm1::backgroundColor(f.Input),
-        TForm1::textColor(f.Input), TForm1::captionColor(f.Speak), TForm1::captionColor(f.Cancel),
-        TForm1::captionColor(f.EnRus), f.appearance().ColorDialog1, f.appearance().ColorDialog2,
+    return { control_colours::backgroundColor(&f), control_colours::backgroundColor(f.RE1),
+        control_colours::backgroundColor(f.Input), control_colours::textColor(f.Input),
+        control_colours::captionColor(f.Speak), control_colours::captionColor(f.Cancel),
+        control_colours::captionColor(f.EnRus), f.appearance().ColorDialog1, f.appearance().ColorDialog2,
         f.appearance().ColorDialog3 };
 }
 
@@ -81,14 +83,15 @@ TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTim
         QColor (*target)(TForm1&);
         QColor AppearanceMenu::*held;
     } const cases[] = {
-        { "N6", &AppearanceMenu::N6Click, [](TForm1& f) { return TForm1::backgroundColor(&f); },
+        { "N6", &AppearanceMenu::N6Click, [](TForm1& f) { return control_colours::backgroundColor(&f); },
             &AppearanceMenu::ColorDialog1 },
-        { "N21", &AppearanceMenu::N21Click, [](TForm1& f) { return TForm1::backgroundColor(f.RE1); },
+        { "N21", &AppearanceMenu::N21Click, [](TForm1& f) { return control_colours::backgroundColor(f.RE1); },
             &AppearanceMenu::ColorDialog1 },
-        { "N16", &AppearanceMenu::N16Click, [](TForm1& f) { return TForm1::backgroundColor(f.Input); },
+        { "N16", &AppearanceMenu::N16Click,
+            [](TForm1& f) { return control_colours::backgroundColor(f.Input); },
             &AppearanceMenu::ColorDialog1 },
-        { "Mystring2", &AppearanceMenu::Mystring2Click, [](TForm1& f) { return TForm1::textColor(f.Input); },
-            &AppearanceMenu::ColorDialog1 },
+        { "Mystring2", &AppearanceMenu::Mystring2Click,
+            [](TForm1& f) { return control_colours::textColor(f.Input); }, &AppearanceMenu::ColorDialog1 },
         { "User1", &AppearanceMenu::User1Click, [](TForm1& f) { return f.RE1->textColor(); },
             &AppearanceMenu::ColorDialog2 },
         { "Cpu1", &AppearanceMenu::Cpu1Click, [](TForm1& f) { return f.RE1->textColor(); },
@@ -113,12 +116,12 @@ TEST_F(AppearanceMenuTest, ConfirmedColoursGoWhereTheMenuSaysAndArePresetNextTim
 TEST_F(AppearanceMenuTest, ButtonCaptionsWithTheSecondDialogCancelled)
 {
     const QColor red(255, 0, 0), blue(0, 0, 255);
-    const QColor cancelBefore = TForm1::captionColor(form->Cancel);
+    const QColor cancelBefore = control_colours::captionColor(form->Cancel);
     dialogs->colors = { red, std::nullopt, blue };
     form->appearance().N9Click();
-    EXPECT_EQ(TForm1::captionColor(form->Speak), red);
-    EXPECT_EQ(TForm1::captionColor(form->Cancel), cancelBefore);
-    EXPECT_EQ(TForm1::captionColor(form->EnRus), blue);
+    EXPECT_EQ(control_colours::captionColor(form->Speak), red);
+    EXPECT_EQ(control_colours::captionColor(form->Cancel), cancelBefore);
+    EXPECT_EQ(control_colours::captionColor(form->EnRus), blue);
     // Each dialog opens with the colour now held: the second and third with red.
     ASSERT_EQ(dialogs->colorPresets.size(), 3u);
     EXPECT_EQ(dialogs->colorPresets[1], red);

@@ -4,6 +4,7 @@
 // back from full screen.
 
 #include "appearance_menu.h"
+#include "control_colours.h"
 #include "errors.h"
 #include "input_aids.h"
 #include "on_screen_keyboard.h"
@@ -122,7 +123,7 @@ TEST_F(DesktopTest, DisabledButtonsShowGreyedCaptionsWhateverTheirColour)
         // Readable on the silver strip: clearly darker than it.
         EXPECT_LT(disabled.lightness(), 160);
     }
-    EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(255, 0, 0));
+    EXPECT_EQ(control_colours::captionColor(form.Speak), QColor(255, 0, 0));
 
     // The keyboard's disabled "Bcksp" and "[Enter]" on its silver.
     const auto keyboard = form.aids().createForm4();

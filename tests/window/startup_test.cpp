@@ -2,6 +2,7 @@
 // creation step, and the order of the start-up steps.
 
 #include "appearance_menu.h"
+#include "control_colours.h"
 #include "window_fixture.h"
 
 #include <QFontInfo>
@@ -85,7 +86,7 @@ TEST_F(StartupTest, ControlsStandWhereDesignedWithTheirInitialState)
             panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width() - 2 * panel->indent())
             << text.toStdString();
     }
-    EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(192, 192, 192));
+    EXPECT_EQ(control_colours::backgroundColor(form.RE1), QColor(192, 192, 192));
 }
 
 TEST_F(StartupTest, MenuHoldsItsItemsInOrderWithShortcutsAndMarks)
@@ -199,12 +200,12 @@ TEST_F(StartupTest, CreationStepAppliesTheRowsInOrder)
     TForm1& form = make();
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(TForm1::backgroundColor(&form), QColor(255, 0, 0));
-    EXPECT_EQ(TForm1::backgroundColor(form.RE1), QColor(0, 255, 0));
-    EXPECT_EQ(TForm1::captionColor(form.Speak), QColor(0, 0, 255));
+    EXPECT_EQ(control_colours::backgroundColor(&form), QColor(255, 0, 0));
+    EXPECT_EQ(control_colours::backgroundColor(form.RE1), QColor(0, 255, 0));
+    EXPECT_EQ(control_colours::captionColor(form.Speak), QColor(0, 0, 255));
     EXPECT_EQ(form.appearance().ColorDialog2, QColor(128, 0, 0));
     EXPECT_EQ(form.appearance().ColorDialog3, QColor(0, 128, 0));
-    EXPECT_EQ(TForm1::textColor(form.Input), QColor(0, 0, 128));
+    EXPECT_EQ(control_colours::textColor(form.Input), QColor(0, 0, 128));
     EXPECT_EQ(form.appearance().FontDialog1.family(), QStringLiteral("Wingdings Imaginary"));
     EXPECT_TRUE(form.appearance().FontDialog1.bold());
     EXPECT_FALSE(form.appearance().FontDialog1.italic());
@@ -230,7 +231,7 @@ TEST_F(StartupTest, AFailingRowStopsTheCreationStepThere)
     ASSERT_EQ(errors, QStringList { QStringLiteral("'abc' is not a valid integer value") });
     EXPECT_EQ(form.appearance().ColorDialog2, QColor(255, 0, 0)); // row 15 applied
     EXPECT_EQ(form.appearance().ColorDialog3, QColor(0, 0, 0)); // row 16 failed: designed black
-    EXPECT_EQ(TForm1::textColor(form.Input), QColor(0, 0, 0)); // row 17 never read
+    EXPECT_EQ(control_colours::textColor(form.Input), QColor(0, 0, 0)); // row 17 never read
     EXPECT_FALSE(form.appearance().FontDialog1.bold()); // row 20 never read
     EXPECT_FALSE(form.applicationMessageInstalled()); // step 5 skipped
 }
@@ -244,7 +245,7 @@ TEST_F(StartupTest, MissingOrShortFilesKeepTheDesignedLook)
         TForm1& form = make();
         EXPECT_EQ(errors, QStringList { QStringLiteral("Cannot open file Base\\Words.dat") });
         EXPECT_TRUE(form.ConfigFile.list().empty());
-        EXPECT_EQ(TForm1::backgroundColor(&form), QColor(192, 192, 192));
+        EXPECT_EQ(control_colours::backgroundColor(&form), QColor(192, 192, 192));
         EXPECT_FALSE(form.applicationMessageInstalled());
         writeBase();
     }

@@ -66,21 +66,23 @@ std::string now()
 
 bool readableAsText(std::string_view bytes) noexcept
 {
-    if (bytes.find('\0') != std::string_view::npos)
-        return false;
     if (!text::isRtf(bytes))
-        return true;
+        return bytes.find('\0') == std::string_view::npos;
+    // An RTF document ends at the brace that closes its first group; readers ignore what follows,
+    // which is where an append that is under way (or was killed) keeps its new tail.
     long depth = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
+        if (c == '\0')
+            return false;
         if (c == '\\')
             ++i;
         else if (c == '{')
             ++depth;
-        else if (c == '}' && --depth < 0)
-            return false;
+        else if (c == '}' && --depth == 0)
+            return true;
     }
-    return depth == 0;
+    return false;
 }
 
 std::vector<std::string> list()

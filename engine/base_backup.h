@@ -35,7 +35,8 @@ struct Unreadable {
 std::vector<Unreadable> unreadableFiles();
 
 // True when the bytes can be read as a knowledge-base file: no NUL byte, and an RTF document's
-// groups all close.
+// groups all close (bytes after its closing brace are not part of it: an append leaves its tail
+// there until the one byte that joins it is written).
 bool readableAsText(std::string_view bytes) noexcept;
 
 // Puts back the files of the backup `name` (only a backup folder directly under Base/Backup,

@@ -85,6 +85,27 @@ TEST_F(BackupTest, AnUnreadableFileIsNamedWithTheNewestReadableBackupAndRestored
     EXPECT_EQ(backups().size(), 3u); // the state before the restore was kept first
 }
 
+TEST(ReadableAsText, ADocumentIsReadUpToItsClosingBrace)
+{
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view bytes;
+        bool readable;
+    } cases[] = {
+        { "HEADER\r\nKEY^reply;\r\n", true },
+        { "plain\0text"sv, false },
+        { "{\\rtf1 line\\par}", true },
+        { "{\\rtf1 a {\\b b} \\{ c\\par}", true },
+        { "{\\rtf1 torn", false },
+        { "{\\rtf1 old\\par}new\\par}", true }, // an append under way: its tail follows the brace
+        { "{\\rtf1 old\\par}\0\0"sv, true }, // what a killed append may leave behind the document
+        { "{\\rtf1 o\0d\\par}"sv, false },
+        { "{\\rtf1 a}}", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(backup::readableAsText(c.bytes), c.readable) << c.bytes;
+}
+
 TEST_F(BackupTest, RestoreTakesOnlyTheNameOfABackup)
 {
     const std::string made = backup::makeBackup();

@@ -10,7 +10,6 @@
 #include "line_list.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -21,9 +20,9 @@ namespace {
 
 std::string word(std::mt19937& rng)
 {
-    static const char* syllables[] = {"при", "вет", "ка", "ко", "ну", "да", "не", "то", "мы", "ло",
-                                      "ре", "ст", "ва", "жи", "ёл", "шу", "ща", "бы", "ть", "по",
-                                      "зд", "ра", "вс", "тв", "уй", "хо", "ро", "шо", "де", "ла"};
+    static const char* syllables[]
+        = { "при", "вет", "ка", "ко", "ну", "да", "не", "то", "мы", "ло", "ре", "ст", "ва", "жи", "ёл", "шу",
+              "ща", "бы", "ть", "по", "зд", "ра", "вс", "тв", "уй", "хо", "ро", "шо", "де", "ла" };
     std::string w;
     const int n = 1 + static_cast<int>(rng() % 4);
     for (int i = 0; i < n; ++i)
@@ -50,7 +49,7 @@ const Lines& base()
         Lines l;
         l.reserve(100'000);
         l.push_back(cp1251::fromUtf8("База фраз"));
-        static const char* ends[] = {".", "!", "?"};
+        static const char* ends[] = { ".", "!", "?" };
         while (l.size() < 100'000) {
             std::string line;
             if (rng() % 5 == 0)
@@ -92,7 +91,7 @@ void report(benchmark::State& state, std::size_t fileBytes)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileBytes));
     state.counters["text"] = benchmark::Counter(static_cast<double>(state.iterations() * textBytes()),
-                                                benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+        benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
     state.counters["file_MB"] = static_cast<double>(fileBytes) / (1 << 20);
 }
 

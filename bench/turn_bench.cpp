@@ -118,8 +118,9 @@ public:
         w2Bytes_ = text::writeRtf(w2);
         Lines log;
         while (static_cast<int>(log.size()) < logLines)
-            log.push_back(log.size() % 40 == 0 ? w("//Диалог от 17.12.2026 в 10:00:00")
-                                               : "- " + word(false) + " " + word(false) + " " + word(false) + ".");
+            log.push_back(log.size() % 40 == 0
+                    ? w("//Диалог от 17.12.2026 в 10:00:00")
+                    : "- " + word(false) + " " + word(false) + " " + word(false) + ".");
         files::writeAll("Base\\Log.Quoran", text::writeRtf(log));
         files::writeAll("Base\\W2.Dat", w2Bytes_);
         for (const char* name :
@@ -284,12 +285,14 @@ BENCHMARK(BM_LearningTurn)
     ->ArgNames({ "lines", "spaced" })
     ->Unit(benchmark::kMillisecond);
 // Each timed turn follows an untimed learning turn: a fixed number of them keeps the run short.
-BENCHMARK(BM_AnsweredAfterLearning)
-    ->Arg(100000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnsweredAfterLearning)->Arg(100000)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnsweredAfterLearning)->Arg(1000000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LearningTurnLongW2)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearningTurnLongW2)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExitLongLog)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DurableWriteFloor)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 

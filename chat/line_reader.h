@@ -31,10 +31,10 @@ private:
     void feedStart(std::vector<Line>& out); // the first bytes, without a byte-order mark
     void complete(std::vector<Line>& out);
 
-    std::string pending_;         // the unfinished line (at most a few hundred bytes)
-    std::size_t characters_ = 0;  // UTF-8 characters in pending_
-    bool discarding_ = false;     // the rest of a line already refused as too long
-    bool atStart_ = true;         // a byte-order mark may still come
+    std::string pending_; // the unfinished line (at most a few hundred bytes)
+    std::size_t characters_ = 0; // UTF-8 characters in pending_
+    bool discarding_ = false; // the rest of a line already refused as too long
+    bool atStart_ = true; // a byte-order mark may still come
 };
 
 } // namespace kvelar::chat

@@ -27,8 +27,8 @@ constexpr std::array<char16_t, 128> kHigh = {
 };
 
 struct CaseTables {
-    std::array<unsigned char, 256> up{};
-    std::array<unsigned char, 256> down{};
+    std::array<unsigned char, 256> up {};
+    std::array<unsigned char, 256> down {};
     constexpr CaseTables()
     {
         for (int i = 0; i < 256; ++i) {
@@ -53,8 +53,8 @@ constexpr CaseTables kCase;
 // is small (127 entries), so a sorted array and a binary search would do; a direct table over
 // the three Unicode blocks involved is simpler and branch-light.
 struct Reverse {
-    std::array<unsigned char, 0x60> cyr{};    // U+0400..U+045F
-    std::array<unsigned char, 0x40> latin1{}; // U+00A0..U+00BF (others of 0x80..0xFF are not in 1251)
+    std::array<unsigned char, 0x60> cyr {}; // U+0400..U+045F
+    std::array<unsigned char, 0x40> latin1 {}; // U+00A0..U+00BF (others of 0x80..0xFF are not in 1251)
     constexpr Reverse()
     {
         for (int i = 0; i < 128; ++i) {
@@ -79,30 +79,52 @@ unsigned char encodeOne(char32_t cp) noexcept
     if (cp >= 0x00A0 && cp < 0x00E0)
         return kReverse.latin1[cp - 0x00A0];
     switch (cp) {
-    case 0x0490: return 0xA5;
-    case 0x0491: return 0xB4;
-    case 0x2013: return 0x96;
-    case 0x2014: return 0x97;
-    case 0x2018: return 0x91;
-    case 0x2019: return 0x92;
-    case 0x201A: return 0x82;
-    case 0x201C: return 0x93;
-    case 0x201D: return 0x94;
-    case 0x201E: return 0x84;
-    case 0x2020: return 0x86;
-    case 0x2021: return 0x87;
-    case 0x2022: return 0x95;
-    case 0x2026: return 0x85;
-    case 0x2030: return 0x89;
-    case 0x2039: return 0x8B;
-    case 0x203A: return 0x9B;
-    case 0x20AC: return 0x88;
-    case 0x2116: return 0xB9;
-    case 0x2122: return 0x99;
+    case 0x0490:
+        return 0xA5;
+    case 0x0491:
+        return 0xB4;
+    case 0x2013:
+        return 0x96;
+    case 0x2014:
+        return 0x97;
+    case 0x2018:
+        return 0x91;
+    case 0x2019:
+        return 0x92;
+    case 0x201A:
+        return 0x82;
+    case 0x201C:
+        return 0x93;
+    case 0x201D:
+        return 0x94;
+    case 0x201E:
+        return 0x84;
+    case 0x2020:
+        return 0x86;
+    case 0x2021:
+        return 0x87;
+    case 0x2022:
+        return 0x95;
+    case 0x2026:
+        return 0x85;
+    case 0x2030:
+        return 0x89;
+    case 0x2039:
+        return 0x8B;
+    case 0x203A:
+        return 0x9B;
+    case 0x20AC:
+        return 0x88;
+    case 0x2116:
+        return 0xB9;
+    case 0x2122:
+        return 0x99;
     // The unassigned byte 0x98 reads as U+FFFD; mapping it back keeps every 1251 text
     // unchanged through a round trip over UTF-8.
-    case 0xFFFD: return 0x98;
-    default: return 0;
+    case 0xFFFD:
+        return 0x98;
+    default:
+        return 0;
     }
 }
 

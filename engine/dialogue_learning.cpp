@@ -132,7 +132,8 @@ void Dialogue::learn(const Turn& turn, const Lines& answerList)
         // A branch line belongs to the block above it: moving it would give it another owner, so
         // it is extended in place.
         copy(0, count);
-        lines.set(static_cast<std::size_t>(found), phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_));
+        lines.set(static_cast<std::size_t>(found),
+            phrase::withReply(lines[static_cast<std::size_t>(found)], userLine_));
         origin[static_cast<std::size_t>(found)] = -1;
         add(newPhrase);
     } else {

@@ -32,7 +32,7 @@ int install() noexcept
             gPipe[0] = gPipe[1] = -1;
             return;
         }
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = onExitSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

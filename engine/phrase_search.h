@@ -43,8 +43,8 @@ private:
     // kept apart and dense: a turn right after learning finds them out of the processor's cache,
     // and half the bytes take half the time to come back.
     struct Index {
-        std::vector<std::uint64_t> masks;  // a line that cannot answer: all bits set
-        std::vector<std::uint32_t> keys;   // key length + 1, or 0 for a line that cannot answer
+        std::vector<std::uint64_t> masks; // a line that cannot answer: all bits set
+        std::vector<std::uint32_t> keys; // key length + 1, or 0 for a line that cannot answer
         void resize(std::size_t n)
         {
             masks.assign(n, ~std::uint64_t { 0 });

@@ -15,17 +15,17 @@
 namespace kvelar::text {
 namespace {
 
-constexpr std::string_view kHeader =
-    "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}\r\n"
-    "\\viewkind4\\uc1\\pard\\f0\\fs16 ";
+constexpr std::string_view kHeader
+    = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}\r\n"
+      "\\viewkind4\\uc1\\pard\\f0\\fs16 ";
 constexpr std::string_view kLineEnd = "\\par\r\n";
 constexpr std::string_view kFooter = "}\r\n";
 
 // The RTF form of every byte (the byte itself for most) and its length less one.
 struct Escapes {
-    std::array<std::array<char, 8>, 256> text{};
-    std::array<unsigned char, 256> length{}; // 0 for a byte written as it is
-    std::array<unsigned char, 256> extra{};  // bytes beyond the one of the character itself
+    std::array<std::array<char, 8>, 256> text {};
+    std::array<unsigned char, 256> length {}; // 0 for a byte written as it is
+    std::array<unsigned char, 256> extra {}; // bytes beyond the one of the character itself
     constexpr Escapes()
     {
         constexpr char hex[] = "0123456789abcdef";
@@ -132,7 +132,7 @@ void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& o
     char* const end = begin + kPiece - kSlack; // the last escape's slack stays inside
     char* w = put(begin, kHeader);
     const auto flush = [&] {
-        output({begin, static_cast<std::size_t>(w - begin)});
+        output({ begin, static_cast<std::size_t>(w - begin) });
         w = begin;
     };
     for (const auto& whole : lines) {

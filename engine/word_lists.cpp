@@ -163,7 +163,8 @@ int abusiveEntry(std::string_view line)
     // an entry counts only where it is not part of one of them. '#' is in no entry.
     std::string masked = cp1251::upper(line);
     for (const std::string& word : cenzuraExceptions()) {
-        for (std::size_t at = masked.find(word); at != std::string::npos; at = masked.find(word, at + word.size()))
+        for (std::size_t at = masked.find(word); at != std::string::npos;
+             at = masked.find(word, at + word.size()))
             masked.replace(at, word.size(), word.size(), '#');
     }
     return firstFoundEntry(cenzuraList(), masked);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (n <= count) {
                 const std::string& line = list.lines()[static_cast<std::size_t>(n - 1)];
                 check(line.size() >= value.size()
-                      && line.compare(line.size() - value.size(), value.size(), value) == 0);
+                    && line.compare(line.size() - value.size(), value.size(), value) == 0);
             }
         } catch (const kvelar::PlatformError&) {
             check(n > count && count > 0);

@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libxxhash-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   python3
   pulseaudio pulseaudio-utils
   xvfb openbox x11-utils xdotool

@@ -12,6 +12,10 @@ export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh"
 
+echo "== source format" >&2
+# Every C++ file follows the top .clang-format; scripts/format.sh applies it.
+"$root/scripts/format.sh" --check
+
 echo "== shipped data" >&2
 # The data in data/ must be what its sources build, and the phrase base must pass its checks:
 # no key caught inside a common word, no exit mark on a line that says no goodbye.

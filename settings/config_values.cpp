@@ -10,12 +10,12 @@ namespace kvelar::config_values {
 
 std::optional<FontStyle> readStyleText(std::string_view value)
 {
-    static constexpr std::array<std::pair<std::string_view, FontStyle>, 4> order{{
-        {config_rows::kStyleRegular, FontStyle::Regular},
-        {config_rows::kStyleItalic, FontStyle::Italic},
-        {config_rows::kStyleBold, FontStyle::Bold},
-        {config_rows::kStyleBoldItalic, FontStyle::BoldItalic},
-    }};
+    static constexpr std::array<std::pair<std::string_view, FontStyle>, 4> order { {
+        { config_rows::kStyleRegular, FontStyle::Regular },
+        { config_rows::kStyleItalic, FontStyle::Italic },
+        { config_rows::kStyleBold, FontStyle::Bold },
+        { config_rows::kStyleBoldItalic, FontStyle::BoldItalic },
+    } };
     const std::string upper = cp1251::upper(value);
     for (const auto& [text, style] : order) {
         if (upper == cp1251::upper(text))

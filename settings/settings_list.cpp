@@ -155,8 +155,9 @@ int toInteger(std::string_view text)
     }
 
     std::uint64_t magnitude = 0;
-    if (i < text.size() && (text[i] == '$' || (text[i] == '0' && i + 1 < text.size()
-                                                  && (text[i + 1] == 'x' || text[i + 1] == 'X')))) {
+    if (i < text.size()
+        && (text[i] == '$'
+            || (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')))) {
         // Hexadecimal covers the whole 32-bit pattern: "$FFFFFFFF" is -1, as the platform reads it.
         i += text[i] == '$' ? 1 : 2;
         if (i == text.size())
@@ -186,8 +187,7 @@ int toInteger(std::string_view text)
         if (magnitude > limit)
             throw fail();
     }
-    return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude))
-                    : static_cast<int>(magnitude);
+    return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
 }
 
 } // namespace kvelar

@@ -25,7 +25,7 @@ void SettingsStore::setByKey(std::string_view key, std::string_view value)
             return;
         }
     }
-    writes_.push_back({std::string(key), std::string(value)});
+    writes_.push_back({ std::string(key), std::string(value) });
 }
 
 void SettingsStore::save(std::string_view fileName)

@@ -1,9 +1,9 @@
 // kvelar-chat's commands about the base: /забыть in a dialogue, --learned, --check and --restore.
 
-#include "dialogue_fixture.h"
 #include "base_backup.h"
 #include "chat_commands.h"
 #include "chat_session.h"
+#include "dialogue_fixture.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -126,7 +126,9 @@ TEST_F(ChatProgramTest, AtStartTheLeftoversOfKilledSavesAreRemoved)
         dir.write(name, "half a save");
     dir.write("Base/" + mine, "in progress");
     dir.write("Base/.hidden-tmp-1-2", "not ours");
-    ASSERT_EQ(std::system((std::string("'") + KVELAR_CHAT_BINARY + "' < /dev/null > out.txt 2> err.txt").c_str()), 0);
+    ASSERT_EQ(
+        std::system((std::string("'") + KVELAR_CHAT_BINARY + "' < /dev/null > out.txt 2> err.txt").c_str()),
+        0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Base/.Words.Dat.tmp-999999999-3-12345"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Base/.W1.Dat.tmp-999999998-0-1"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / ".Config.ini.tmp-999999997-1-2"));
@@ -147,8 +149,10 @@ TEST_F(ChatProgramTest, HugeFilesAreReportedInWordsAndTheDialogueIsKept)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1); // the log could not be written
     const std::string err = dir.read("err.txt");
-    EXPECT_NE(err.find("Cannot open file Base\\Words.Dat: the file is larger than 1 GiB"), std::string::npos) << err;
-    EXPECT_NE(err.find("Cannot open file Base\\Log.Quoran: the file is larger than 1 GiB"), std::string::npos) << err;
+    EXPECT_NE(err.find("Cannot open file Base\\Words.Dat: the file is larger than 1 GiB"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Cannot open file Base\\Log.Quoran: the file is larger than 1 GiB"), std::string::npos)
+        << err;
     EXPECT_NE(err.find("USER:     Привет."), std::string::npos) << err; // the transcript, kept
 }
 

@@ -1,8 +1,8 @@
 // A scripted dialogue through kvelar-chat's session on a small base, checked in the files
 // afterwards.
 
-#include "dialogue_fixture.h"
 #include "chat_session.h"
+#include "dialogue_fixture.h"
 
 #include <sstream>
 
@@ -128,7 +128,8 @@ TEST_F(ChatSessionTest, ControlCharactersNeitherGetInNorComeOut)
 {
     random.next({ 1 });
     session.start(now);
-    for (const char* hostile : { "очисти \x1b[2J экран", "возврат\rкаретки", "звонок\x07тут", "удаление\x7fтут" })
+    for (const char* hostile :
+        { "очисти \x1b[2J экран", "возврат\rкаретки", "звонок\x07тут", "удаление\x7fтут" })
         line(hostile);
     EXPECT_EQ(session.dialogue().transcript().lines().size(), 4u); // no turn ran
     EXPECT_NE(err.str().find("управляющие знаки"), std::string::npos);

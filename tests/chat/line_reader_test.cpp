@@ -46,11 +46,13 @@ TEST(LineReader, CutsLinesAndRefusesThoseLongerThanTheInputLine)
         { "255 characters and CR LF", cyr255 + "\r\n", { "L:" + cyr255 } },
         { "256 characters", cyr255 + "ж\nдальше\n", { "too long", "L:дальше" } },
         { "256 without a break at the end", cyr255 + "ж", { "too long" } },
-        { "a 16 MB line is read away, once", std::string(16 << 20, 'x') + "\nдальше\n", { "too long", "L:дальше" } },
+        { "a 16 MB line is read away, once", std::string(16 << 20, 'x') + "\nдальше\n",
+            { "too long", "L:дальше" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::size_t piece : { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 4096 }, c.input.size() + 1 }) {
+        for (const std::size_t piece :
+            { std::size_t { 1 }, std::size_t { 2 }, std::size_t { 4096 }, c.input.size() + 1 }) {
             if (piece < 4096 && c.input.size() > 100000)
                 continue;
             EXPECT_EQ(read(c.input, piece), c.lines) << "pieces of " << piece;

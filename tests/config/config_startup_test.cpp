@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 using kvelar::test::ConfigFixture;
@@ -41,22 +40,22 @@ TEST(ConfigWindow, HasTheDesignedControls)
         QRect rect;
         QString caption;
     };
-    const std::vector<Place> places{
-        {"Panel1", "ClientArea", {0, 0, 593, 153}, {}},
-        {"CheckBox1", "Panel1", {11, 8, 134, 17}, u"Визуальные эффекты"_s},
-        {"CheckBox2", "Panel1", {264, 8, 129, 17}, u"Звуковые эффекты"_s},
-        {"GroupBox1", "Panel1", {8, 32, 281, 113}, u"Настройки фона:"_s},
-        {"GroupBox2", "Panel1", {304, 32, 281, 113}, u"Настройки шрифта: "_s},
-        {"SB1", "GroupBox1", {8, 32, 265, 22}, u"Цвет основного фона"_s},
-        {"SB2", "GroupBox1", {8, 56, 265, 22}, u"Цвет фона поля вывода реплик"_s},
-        {"SB3", "GroupBox1", {8, 80, 265, 22}, u"Цвет фона поля ввода реплик"_s},
-        {"SB4", "GroupBox2", {8, 32, 177, 22}, u"Цвет шрифтов кнопок"_s},
-        {"SB5", "GroupBox2", {8, 56, 177, 22}, u"Цвет реплик"_s},
-        {"SB6", "GroupBox2", {8, 80, 113, 22}, u"Параметры шрифта"_s},
-        {"ComboBox1", "GroupBox2", {192, 32, 81, 21}, u"To speak"_s},
-        {"ComboBox2", "GroupBox2", {192, 56, 81, 21}, u"User"_s},
-        {"ComboBox3", "GroupBox2", {128, 80, 81, 21}, u"User"_s},
-        {"ComboBox4", "GroupBox2", {216, 80, 57, 21}, u"Font"_s},
+    const std::vector<Place> places {
+        { "Panel1", "ClientArea", { 0, 0, 593, 153 }, {} },
+        { "CheckBox1", "Panel1", { 11, 8, 134, 17 }, u"Визуальные эффекты"_s },
+        { "CheckBox2", "Panel1", { 264, 8, 129, 17 }, u"Звуковые эффекты"_s },
+        { "GroupBox1", "Panel1", { 8, 32, 281, 113 }, u"Настройки фона:"_s },
+        { "GroupBox2", "Panel1", { 304, 32, 281, 113 }, u"Настройки шрифта: "_s },
+        { "SB1", "GroupBox1", { 8, 32, 265, 22 }, u"Цвет основного фона"_s },
+        { "SB2", "GroupBox1", { 8, 56, 265, 22 }, u"Цвет фона поля вывода реплик"_s },
+        { "SB3", "GroupBox1", { 8, 80, 265, 22 }, u"Цвет фона поля ввода реплик"_s },
+        { "SB4", "GroupBox2", { 8, 32, 177, 22 }, u"Цвет шрифтов кнопок"_s },
+        { "SB5", "GroupBox2", { 8, 56, 177, 22 }, u"Цвет реплик"_s },
+        { "SB6", "GroupBox2", { 8, 80, 113, 22 }, u"Параметры шрифта"_s },
+        { "ComboBox1", "GroupBox2", { 192, 32, 81, 21 }, u"To speak"_s },
+        { "ComboBox2", "GroupBox2", { 192, 56, 81, 21 }, u"User"_s },
+        { "ComboBox3", "GroupBox2", { 128, 80, 81, 21 }, u"User"_s },
+        { "ComboBox4", "GroupBox2", { 216, 80, 57, 21 }, u"Font"_s },
     };
     for (const auto& p : places) {
         SCOPED_TRACE(p.name);
@@ -94,8 +93,9 @@ TEST(ConfigWindow, HasTheDesignedControls)
             w = w->nextInFocusChain();
         order << w->objectName();
     }
-    EXPECT_EQ(order, (QStringList{u"CheckBox1"_s, u"ComboBox1"_s, u"ComboBox2"_s, u"ComboBox3"_s,
-                                  u"ComboBox4"_s, u"CheckBox2"_s}));
+    EXPECT_EQ(order,
+        (QStringList { u"CheckBox1"_s, u"ComboBox1"_s, u"ComboBox2"_s, u"ComboBox3"_s, u"ComboBox4"_s,
+            u"CheckBox2"_s }));
 }
 
 TEST(ConfigWindow, MissingFaceKeepsItsNameAndDrawsCyrillic)
@@ -105,18 +105,19 @@ TEST(ConfigWindow, MissingFaceKeepsItsNameAndDrawsCyrillic)
     EXPECT_EQ(font.family(), u"MS Sans Serif"_s);
     EXPECT_EQ(font.pointSize(), 8);
     const QString drawnWith = QFontInfo(font).family();
-    EXPECT_TRUE(QFontDatabase::writingSystems(drawnWith).contains(QFontDatabase::Cyrillic)) << drawnWith.toStdString();
+    EXPECT_TRUE(QFontDatabase::writingSystems(drawnWith).contains(QFontDatabase::Cyrillic))
+        << drawnWith.toStdString();
     EXPECT_TRUE(QFontMetrics(font).inFont(u'Ж'));
 
     // The substitute is wider than the old face: the captions must still fit their designed places.
-    for (const char* name : {"CheckBox1", "CheckBox2"}) {
+    for (const char* name : { "CheckBox1", "CheckBox2" }) {
         SCOPED_TRACE(name);
         auto* box = f.child<QCheckBox>(name);
         const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
             + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
         EXPECT_LE(indicator + box->fontMetrics().horizontalAdvance(box->text()), box->width());
     }
-    for (const char* name : {"SB1", "SB2", "SB3", "SB4", "SB5", "SB6"}) {
+    for (const char* name : { "SB1", "SB2", "SB3", "SB4", "SB5", "SB6" }) {
         SCOPED_TRACE(name);
         auto* button = f.child<QToolButton>(name);
         EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 4, button->width());
@@ -135,22 +136,22 @@ TEST(ConfigStartup, ReadsTheSwitchesAndSavesForEachClearedBox)
         QStringList errors;
     };
     const std::string shipped = shippedConfig();
-    const std::vector<Case> cases{
-        {"both Yes", shipped, true, true, false, {}, {}},
-        {"Yes in any letter case", shippedWithRow(2, "Visual effect=yEs"), true, true, false, {}, {}},
-        {"row 2 No: cleared, saved with the same content", shippedWithRow(2, "Visual effect=No"),
-         false, true, true, {}, {}},
-        {"other text clears", shippedWithRow(3, "Sound effect=Yes "), true, false, true,
-         shippedWithRow(3, "Sound effect=No"), {}},
-        {"key respelled on save", shippedWithRow(3, "SOUND EFFECT=0"), true, false, true,
-         shippedWithRow(3, "Sound effect=No"), {}},
-        {"zero bytes: both rows empty", std::string(), false, false, true,
-         std::string("Visual effect=No\r\nSound effect=No\r\n"), {}},
-        {"missing file", std::nullopt, true, true, false, {}, {u"Cannot open file Config.ini"_s}},
-        {"one line", std::string("Visual effect=No\r\n"), true, true, false, {},
-         {u"List index out of bounds (1)"_s}},
-        {"two lines, row 2 read", std::string("\r\nVisual effect=No\r\n"), false, true, true, {},
-         {u"List index out of bounds (2)"_s}},
+    const std::vector<Case> cases {
+        { "both Yes", shipped, true, true, false, {}, {} },
+        { "Yes in any letter case", shippedWithRow(2, "Visual effect=yEs"), true, true, false, {}, {} },
+        { "row 2 No: cleared, saved with the same content", shippedWithRow(2, "Visual effect=No"), false,
+            true, true, {}, {} },
+        { "other text clears", shippedWithRow(3, "Sound effect=Yes "), true, false, true,
+            shippedWithRow(3, "Sound effect=No"), {} },
+        { "key respelled on save", shippedWithRow(3, "SOUND EFFECT=0"), true, false, true,
+            shippedWithRow(3, "Sound effect=No"), {} },
+        { "zero bytes: both rows empty", std::string(), false, false, true,
+            std::string("Visual effect=No\r\nSound effect=No\r\n"), {} },
+        { "missing file", std::nullopt, true, true, false, {}, { u"Cannot open file Config.ini"_s } },
+        { "one line", std::string("Visual effect=No\r\n"), true, true, false, {},
+            { u"List index out of bounds (1)"_s } },
+        { "two lines, row 2 read", std::string("\r\nVisual effect=No\r\n"), false, true, true, {},
+            { u"List index out of bounds (2)"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +182,6 @@ TEST(ConfigStartup, AFailedSaveAtStartEndsTheReading)
         EXPECT_FALSE(form.findChild<QCheckBox*>(u"CheckBox1"_s)->isChecked());
         EXPECT_TRUE(form.findChild<QCheckBox*>(u"CheckBox2"_s)->isChecked());
     }
-    EXPECT_EQ(dialogs->errors, QStringList{u"Cannot create file Config.ini"_s});
+    EXPECT_EQ(dialogs->errors, QStringList { u"Cannot create file Config.ini"_s });
     EXPECT_EQ(dir.read("Config.ini"), text);
 }

@@ -535,7 +535,8 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
         { "Я поругался с мамой.", false },
     };
     const auto base = phraseBase();
-    const auto firstExit = std::find_if(base.begin(), base.end(), [](const PhraseLine& p) { return p.exitMark; });
+    const auto firstExit
+        = std::find_if(base.begin(), base.end(), [](const PhraseLine& p) { return p.exitMark; });
     ASSERT_NE(firstExit, base.end());
     kvelar::test::TempWorkDir dir;
     fs::copy(kData / "Base", dir.path() / "Base",

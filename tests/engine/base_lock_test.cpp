@@ -115,7 +115,8 @@ TEST_F(LockedTurnTest, ATurnThatCannotHaveTheLockIsReportedAndLearnsNothing)
             say("вторая строка");
             ADD_FAILURE() << "the turn ran without the lock";
         } catch (const PlatformError& e) {
-            EXPECT_STREQ(e.what(), "Cannot lock file Base\\kvelar.lock: another program is changing the base");
+            EXPECT_STREQ(
+                e.what(), "Cannot lock file Base\\kvelar.lock: another program is changing the base");
         }
         EXPECT_EQ(host.shown.back().text, "Вторая строка."); // shown and logged, as a failing step leaves it
         EXPECT_EQ(dir.read("Base/Words.Dat"), words);
@@ -149,7 +150,8 @@ TEST_F(LockedTurnTest, AFileChangedByAnotherProgramIsReadAgainBeforeLearning)
     ::waitpid(child, nullptr, 0);
     say("а мне нравится тишина");
     EXPECT_EQ(fileLines("Words.Dat"),
-        (std::vector<std::string> { "HEADER", "ПРИВЕТ^Здравствуй.;", "ЧУЖАЯ ФРАЗА.^", "А МНЕ НРАВИТСЯ ТИШИНА.^" }));
+        (std::vector<std::string> {
+            "HEADER", "ПРИВЕТ^Здравствуй.;", "ЧУЖАЯ ФРАЗА.^", "А МНЕ НРАВИТСЯ ТИШИНА.^" }));
     EXPECT_EQ(fileLines("W2.Dat"),
         (std::vector<std::string> { "Запасной ответ.", "Чужая фраза.", "А мне нравится тишина." }));
 }

@@ -2,7 +2,6 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace kvelar;
@@ -16,8 +15,8 @@ TEST(Codepage, CasingCoversLatinCyrillicAndYoOnly)
 {
     EXPECT_EQ(cp1251::upper(cp("привет, World! ёжик 123")), cp("ПРИВЕТ, WORLD! ЁЖИК 123"));
     EXPECT_EQ(cp1251::lower(cp("ПРИВЕТ, WORLD! ЁЖИК 123")), cp("привет, world! ёжик 123"));
-    EXPECT_EQ(cp1251::upper(cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")),
-              cp("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
+    EXPECT_EQ(
+        cp1251::upper(cp("абвгдеёжзийклмнопрстуфхцчшщъыьэюя")), cp("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"));
 
     // Every byte outside the three ranges is left alone, Ukrainian and Belarusian letters included.
     for (int b = 0; b < 256; ++b) {
@@ -59,13 +58,13 @@ TEST(Codepage, CharactersOutside1251BecomeQuestionMarks)
         const char* utf8;
         const char* expected;
     } cases[] = {
-        {"日本", "??"},
-        {"a\xF0\x9F\x98\x80z", "a?z"},     // one character outside the BMP, one '?'
-        {"\xC3\xA9t\xC3\xA9", "?t?"},       // é is not in 1251
-        {"ab\xC3", "ab?"},                  // truncated sequence
-        {"\xC0\xAF", "??"},                 // overlong form
-        {"\xED\xA0\x80", "???"},            // encoded surrogate
-        {"\xFF", "?"},
+        { "日本", "??" },
+        { "a\xF0\x9F\x98\x80z", "a?z" }, // one character outside the BMP, one '?'
+        { "\xC3\xA9t\xC3\xA9", "?t?" }, // é is not in 1251
+        { "ab\xC3", "ab?" }, // truncated sequence
+        { "\xC0\xAF", "??" }, // overlong form
+        { "\xED\xA0\x80", "???" }, // encoded surrogate
+        { "\xFF", "?" },
     };
     for (const auto& c : cases) {
         bool ok = true;

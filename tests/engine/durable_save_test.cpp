@@ -6,9 +6,8 @@
 #include "files.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +21,7 @@ std::vector<std::string> gCalls;
 // What a descriptor refers to: "folder" or the file's name.
 std::string describe(int fd)
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         return "folder";
     char target[4096];

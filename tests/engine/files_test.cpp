@@ -4,13 +4,12 @@
 #include "files_p.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,10 +89,10 @@ TEST(Files, WriteAllReplacesWholeFileAndKeepsPermissions)
 
     files::writeAll("base\\w1.dat", "new");
     EXPECT_EQ(dir.read("Base/W1.Dat"), "new");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((dir.path() / "Base/W1.Dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_TRUE(strays(dir.path() / "Base", {"W1.Dat"}).empty());
+    EXPECT_TRUE(strays(dir.path() / "Base", { "W1.Dat" }).empty());
 
     files::writeAll("Base\\Fresh.Dat", "");
     EXPECT_TRUE(fs::exists(dir.path() / "Base/Fresh.Dat"));
@@ -126,10 +125,11 @@ TEST(Files, FailedWriteLeavesOldFileWholeAndNoTemporaryFile)
 
     EXPECT_EQ(message, "Cannot create file Base\\Words.Dat");
     EXPECT_EQ(dir.read("Base/Words.Dat"), old);
-    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
+    EXPECT_TRUE(strays(dir.path() / "Base", { "Words.Dat" }).empty());
 
     // A folder that does not exist, and a folder in the file's place.
-    EXPECT_EQ(messageOf([] { files::writeAll("NoSuchDir\\X.Dat", "x"); }), "Cannot create file NoSuchDir\\X.Dat");
+    EXPECT_EQ(
+        messageOf([] { files::writeAll("NoSuchDir\\X.Dat", "x"); }), "Cannot create file NoSuchDir\\X.Dat");
     EXPECT_EQ(messageOf([] { files::writeAll("Base", "x"); }), "Cannot create file Base");
     EXPECT_TRUE(fs::is_directory(dir.path() / "Base"));
 }
@@ -163,15 +163,16 @@ TEST(Files, RecentStampsAreNotTrustedAlone)
         std::int64_t mtime, ctime, seen;
         bool racy;
     } cases[] = {
-        {100 * s + 5, 100 * s + 5, 100 * s + 6, true},             // same instant
-        {100 * s + 5, 100 * s + 5, 100 * s + 5 + s / 20, true},    // within the tick margin
-        {100 * s + 5, 100 * s + 5, 101 * s, false},
-        {90 * s, 100 * s + 5, 100 * s + 10, true},                 // ctime counts (mtime can be set back)
-        {100 * s, 100 * s, 101 * s, true},                         // whole-second file system
-        {100 * s, 100 * s, 103 * s, false},
+        { 100 * s + 5, 100 * s + 5, 100 * s + 6, true }, // same instant
+        { 100 * s + 5, 100 * s + 5, 100 * s + 5 + s / 20, true }, // within the tick margin
+        { 100 * s + 5, 100 * s + 5, 101 * s, false },
+        { 90 * s, 100 * s + 5, 100 * s + 10, true }, // ctime counts (mtime can be set back)
+        { 100 * s, 100 * s, 101 * s, true }, // whole-second file system
+        { 100 * s, 100 * s, 103 * s, false },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(files::detail::isRacy(stampAt(c.mtime, c.ctime), c.seen), c.racy) << c.mtime << " " << c.seen;
+        EXPECT_EQ(files::detail::isRacy(stampAt(c.mtime, c.ctime), c.seen), c.racy)
+            << c.mtime << " " << c.seen;
 }
 
 TEST(Files, LongFileNamesCanBeSaved)
@@ -189,7 +190,7 @@ TEST(Files, SaveKilledMidwayLeavesOldOrNewFileAndNoLitterLater)
     dir.write("Base/Words.Dat", old);
     const std::string fresh(32 << 20, 'n');
 
-    for (int delayUs : {0, 2000, 20000}) {
+    for (int delayUs : { 0, 2000, 20000 }) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -204,7 +205,7 @@ TEST(Files, SaveKilledMidwayLeavesOldOrNewFileAndNoLitterLater)
     }
     files::writeAll("Base\\Words.Dat", old);
     EXPECT_EQ(dir.read("Base/Words.Dat"), old);
-    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
+    EXPECT_TRUE(strays(dir.path() / "Base", { "Words.Dat" }).empty());
 }
 
 TEST(Files, FingerprintDoesNotDependOnHowTheBytesArePieced)
@@ -213,14 +214,14 @@ TEST(Files, FingerprintDoesNotDependOnHowTheBytesArePieced)
     for (int i = 0; i < 1000; ++i)
         bytes += static_cast<char>(i * 7 + i / 13);
     const std::uint64_t whole = files::detail::ContentHash::of(bytes);
-    for (std::size_t step : {1u, 5u, 31u, 32u, 33u, 999u}) {
+    for (std::size_t step : { 1u, 5u, 31u, 32u, 33u, 999u }) {
         files::detail::ContentHash h;
         for (std::size_t k = 0; k < bytes.size(); k += step)
             h.add(std::string_view(bytes).substr(k, step));
         EXPECT_EQ(h.value(), whole) << step;
     }
     // One changed byte anywhere, or one byte more, gives another value.
-    for (std::size_t k : {0u, 31u, 500u, 999u}) {
+    for (std::size_t k : { 0u, 31u, 500u, 999u }) {
         std::string other = bytes;
         other[k] ^= 1;
         EXPECT_NE(files::detail::ContentHash::of(other), whole) << k;
@@ -232,10 +233,10 @@ TEST(Files, FingerprintDoesNotDependOnHowTheBytesArePieced)
     dir.write("Base/Big.Dat", bytes + bytes + bytes);
     files::Stamp before;
     EXPECT_EQ(files::detail::fingerprint(files::resolve("Base\\Big.Dat"), "Base\\Big.Dat", &before),
-              files::detail::ContentHash::of(bytes + bytes + bytes));
+        files::detail::ContentHash::of(bytes + bytes + bytes));
     EXPECT_EQ(before, files::stamp("Base\\Big.Dat"));
     EXPECT_EQ(messageOf([] { files::detail::fingerprint(files::resolve("Base\\No.Dat"), "Base\\No.Dat"); }),
-              "Cannot open file Base\\No.Dat");
+        "Cannot open file Base\\No.Dat");
 }
 
 TEST(Files, WriteInPiecesGivesTheWholeAndAFailingProducerChangesNothing)
@@ -243,25 +244,24 @@ TEST(Files, WriteInPiecesGivesTheWholeAndAFailingProducerChangesNothing)
     test::TempWorkDir dir;
     dir.write("Base/Words.Dat", "old");
     const std::string piece(3 << 20, 'p'); // past the point where the disk is started early
-    const std::uint64_t hash = files::detail::write(files::resolve("Base\\Words.Dat"), "Base\\Words.Dat",
-                                                    [&](files::detail::Sink& sink) {
-                                                        sink.put(piece);
-                                                        sink.put("");
-                                                        sink.put("end");
-                                                    })
-                                   .hash;
+    const std::uint64_t hash = files::detail::write(
+        files::resolve("Base\\Words.Dat"), "Base\\Words.Dat", [&](files::detail::Sink& sink) {
+            sink.put(piece);
+            sink.put("");
+            sink.put("end");
+        }).hash;
     EXPECT_EQ(dir.read("Base/Words.Dat"), piece + "end");
     EXPECT_EQ(hash, files::detail::ContentHash::of(piece + "end"));
 
     struct Stop { };
     EXPECT_THROW(files::detail::write(files::resolve("Base\\Words.Dat"), "Base\\Words.Dat",
-                                      [&](files::detail::Sink& sink) {
-                                          sink.put(piece);
-                                          throw Stop();
-                                      }),
-                 Stop);
+                     [&](files::detail::Sink& sink) {
+                         sink.put(piece);
+                         throw Stop();
+                     }),
+        Stop);
     EXPECT_EQ(dir.read("Base/Words.Dat"), piece + "end");
-    EXPECT_TRUE(strays(dir.path() / "Base", {"Words.Dat"}).empty());
+    EXPECT_TRUE(strays(dir.path() / "Base", { "Words.Dat" }).empty());
 }
 
 TEST(Files, AFileMadeReadOnlyIsNotReplaced)
@@ -271,7 +271,7 @@ TEST(Files, AFileMadeReadOnlyIsNotReplaced)
     ::chmod((dir.path() / "Base/W2.Dat").c_str(), 0444);
     EXPECT_EQ(messageOf([] { files::writeAll("Base\\W2.Dat", "new"); }), "Cannot create file Base\\W2.Dat");
     EXPECT_EQ(dir.read("Base/W2.Dat"), "kept");
-    EXPECT_TRUE(strays(dir.path() / "Base", {"W2.Dat"}).empty());
+    EXPECT_TRUE(strays(dir.path() / "Base", { "W2.Dat" }).empty());
 
     // A file this user may not write though it has write bits (another user's file): what the
     // system says decides. (Root may write anything, so the system's answer is stood in for.)
@@ -297,7 +297,8 @@ TEST(Files, AFileLargerThanTheLimitIsRefusedWithTheReason)
     fs::resize_file(dir.path() / "Base/Log.Quoran", 60ull << 30);
     EXPECT_EQ(messageOf([] { files::readAll("Base\\Words.Dat"); }),
         "Cannot open file Base\\Words.Dat: the file is larger than 1 GiB");
-    EXPECT_EQ(messageOf([] { files::detail::fingerprint(files::resolve("Base\\Log.Quoran"), "Base\\Log.Quoran"); }),
+    EXPECT_EQ(
+        messageOf([] { files::detail::fingerprint(files::resolve("Base\\Log.Quoran"), "Base\\Log.Quoran"); }),
         "Cannot open file Base\\Log.Quoran: the file is larger than 1 GiB");
     fs::resize_file(dir.path() / "Base/Words.Dat", 1 << 20);
     EXPECT_EQ(files::readAll("Base\\Words.Dat").size(), 1u << 20);
@@ -307,12 +308,12 @@ TEST(Files, LeftoversOfKilledSavesAreRemovedWhenTheirProgramIsGone)
 {
     test::TempWorkDir dir;
     const std::string live = ".W2.Dat.tmp-" + std::to_string(::getpid()) + "-0-1";
-    for (const std::string& name : std::vector<std::string>{"Base/.Words.Dat.tmp-999999999-3-12345", "Base/" + live, "Base/.tmp-999999999-1-1",
-                                   "Base/.notes.tmp-x-1", "Base/Words.Dat"})
+    for (const std::string& name : std::vector<std::string> { "Base/.Words.Dat.tmp-999999999-3-12345",
+             "Base/" + live, "Base/.tmp-999999999-1-1", "Base/.notes.tmp-x-1", "Base/Words.Dat" })
         dir.write(name, "x");
     files::removeAbandonedSaves("base");
-    EXPECT_EQ(strays(dir.path() / "Base", {"Words.Dat", live, ".tmp-999999999-1-1", ".notes.tmp-x-1"}),
-              std::vector<std::string>{});
+    EXPECT_EQ(strays(dir.path() / "Base", { "Words.Dat", live, ".tmp-999999999-1-1", ".notes.tmp-x-1" }),
+        std::vector<std::string> {});
     EXPECT_TRUE(fs::exists(dir.path() / "Base" / live));
     EXPECT_TRUE(fs::exists(dir.path() / "Base/.tmp-999999999-1-1"));
 }
@@ -322,9 +323,8 @@ TEST(Files, ASavedFileKeepsItsOwnTimeUntilAnyoneWritesToIt)
     test::TempWorkDir dir;
     const auto path = files::resolve("Base\\W2.Dat");
     for (int round = 0; round < 50; ++round) {
-        const auto written = files::detail::write(path, "Base\\W2.Dat", [](files::detail::Sink& sink) {
-            sink.put("saved content");
-        });
+        const auto written = files::detail::write(
+            path, "Base\\W2.Dat", [](files::detail::Sink& sink) { sink.put("saved content"); });
         ASSERT_NE(written.ownMtimeNs, 0);
         EXPECT_EQ(files::detail::stampOf(path).mtimeNs, written.ownMtimeNs);
         // Another writer right away, same size, same inode: the file's time moves on all the same.

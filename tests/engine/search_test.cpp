@@ -91,7 +91,8 @@ TEST(WordLists, AbuseIsCaughtAndOrdinaryWordsAreNot)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const int entry = abusiveEntry(cp(c.line));
-        EXPECT_EQ(entry >= 0, c.abusive) << (entry >= 0 ? u(cenzuraList()[static_cast<std::size_t>(entry)]) : "");
+        EXPECT_EQ(entry >= 0, c.abusive)
+            << (entry >= 0 ? u(cenzuraList()[static_cast<std::size_t>(entry)]) : "");
     }
 }
 

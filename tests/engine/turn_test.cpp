@@ -126,7 +126,8 @@ TEST_F(TurnTest, ALineWithAControlCharacterStartsNoTurnAndATabIsASpace)
     const std::string w2 = dir.read("Base/W2.Dat");
     std::string nul = cp("ноль");
     nul += '\0';
-    for (const std::string& line : { cp("очисти \x1b[2J экран"), cp("два\rслова"), nul, cp("удаление\x7f") }) {
+    for (const std::string& line :
+        { cp("очисти \x1b[2J экран"), cp("два\rслова"), nul, cp("удаление\x7f") }) {
         EXPECT_FALSE(dialogue.speak(line, DialogueMode::CpuCpu, "Txt.Dat")) << u(line);
     }
     EXPECT_EQ(dialogue.transcript().count(), 2);

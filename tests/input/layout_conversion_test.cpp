@@ -1,6 +1,6 @@
 #include "codepage.h"
-#include "test_support.h"
 #include "layout_conversion.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 #include <set>

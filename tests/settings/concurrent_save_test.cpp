@@ -6,9 +6,8 @@
 #include "settings_store.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -31,8 +30,7 @@ std::string numberedFile(char tag, int lines, std::size_t width)
 }
 
 // Runs body in a child process, which saves in a loop; returns its id.
-template <typename Body>
-pid_t spawn(Body body)
+template <typename Body> pid_t spawn(Body body)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -98,7 +96,7 @@ TEST(ConcurrentSave, EveryReadSeesOneWritersWholeFile)
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"Base", "Config.ini"}));
+    EXPECT_EQ(names, (std::set<std::string> { "Base", "Config.ini" }));
 }
 
 TEST(ConcurrentSave, MergingStoresStayWholeAndKeepTheirRows)
@@ -106,8 +104,9 @@ TEST(ConcurrentSave, MergingStoresStayWholeAndKeepTheirRows)
     TempWorkDir dir;
     std::string initial;
     for (int i = 1; i <= 31; ++i)
-        initial += (i == 2 ? std::string("Visual effect=Yes")
-                           : i == 31 ? std::string("Adres=Txt.Dat") : "row" + std::to_string(i))
+        initial += (i == 2           ? std::string("Visual effect=Yes")
+                           : i == 31 ? std::string("Adres=Txt.Dat")
+                                     : "row" + std::to_string(i))
             + "\r\n";
     dir.write("Config.ini", initial);
 

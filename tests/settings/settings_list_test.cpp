@@ -4,9 +4,8 @@
 #include "settings_list.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -35,16 +34,16 @@ TEST(SettingsListLoad, SplitsLinesLikeThePlatform)
         std::string bytes;
         Lines lines;
     };
-    const std::vector<Case> cases{
-        {"empty file", "", {}},
-        {"one line, no end", "a", {"a"}},
-        {"CR LF, CR and LF mixed", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-        {"last end does not add a line", "a\r\n", {"a"}},
-        {"blank lines count", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
-        {"CR CR LF is a blank line between", "a\r\r\nb", {"a", "", "b"}},
-        {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
-        {"NUL ends the text", std::string("a\r\nb\0c\r\nd", 10), {"a", "b"}},
-        {"NUL at the start", std::string("\0a\r\n", 4), {}},
+    const std::vector<Case> cases {
+        { "empty file", "", {} },
+        { "one line, no end", "a", { "a" } },
+        { "CR LF, CR and LF mixed", "a\r\nb\rc\nd", { "a", "b", "c", "d" } },
+        { "last end does not add a line", "a\r\n", { "a" } },
+        { "blank lines count", "\r\n\r\nx\r\n\r\n", { "", "", "x", "" } },
+        { "CR CR LF is a blank line between", "a\r\r\nb", { "a", "", "b" } },
+        { "LF CR is two ends", "a\n\rb", { "a", "", "b" } },
+        { "NUL ends the text", std::string("a\r\nb\0c\r\nd", 10), { "a", "b" } },
+        { "NUL at the start", std::string("\0a\r\n", 4), {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,15 +56,15 @@ TEST(SettingsListLoad, NulCutComesFirstThenUtf8Rule)
     // Only the text before NUL decides the encoding: the 1251 junk after it is gone already.
     std::string bytes = "Font 1=\xD0\x90\xD1\x80\xD0\xB8\xD0\xB0\xD0\xBB";
     bytes += std::string("\0\xC0\xFF", 3);
-    EXPECT_EQ(listOf(bytes).lines(), Lines{cp("Font 1=Ариал")});
+    EXPECT_EQ(listOf(bytes).lines(), Lines { cp("Font 1=Ариал") });
 }
 
 TEST(SettingsListLoad, Utf8TextIsConvertedAnd1251TextKept)
 {
     const std::string in1251 = cp("Font 1=Ариал") + "\r\n";
-    EXPECT_EQ(listOf(in1251).lines(), Lines{cp("Font 1=Ариал")});
-    EXPECT_EQ(listOf("Font 1=Ариал\n").lines(), Lines{cp("Font 1=Ариал")});
-    EXPECT_EQ(listOf("\xEF\xBB\xBFVisual effect=Yes\r\n").lines(), Lines{"Visual effect=Yes"});
+    EXPECT_EQ(listOf(in1251).lines(), Lines { cp("Font 1=Ариал") });
+    EXPECT_EQ(listOf("Font 1=Ариал\n").lines(), Lines { cp("Font 1=Ариал") });
+    EXPECT_EQ(listOf("\xEF\xBB\xBFVisual effect=Yes\r\n").lines(), Lines { "Visual effect=Yes" });
 }
 
 TEST(SettingsListLoad, BinaryJunkAndAHugeLineLoseNothingBeforeTheirEnd)
@@ -103,8 +102,8 @@ TEST(SettingsListRowValue, ReadsTheRowWhateverItsKey)
 {
     const SettingsList list = listOf("spare\r\n"
                                      "Font 1=MS Sans Serif\r\n" // any key: readers never look at it
-                                     "12632256\r\n"             // no '=': the whole line
-                                     "Adres=C:\\a=b.txt\r\n"    // everything after the first '='
+                                     "12632256\r\n" // no '=': the whole line
+                                     "Adres=C:\\a=b.txt\r\n" // everything after the first '='
                                      "=lead\r\n"
                                      "\r\n"
                                      "key=\r\n");
@@ -120,7 +119,7 @@ TEST(SettingsListRowValue, ReadsTheRowWhateverItsKey)
 TEST(SettingsListRowValue, EmptyListReadsEmptyShortListFails)
 {
     const SettingsList empty;
-    for (int n : {1, 3, 31, 1000})
+    for (int n : { 1, 3, 31, 1000 })
         EXPECT_EQ(empty.rowValue(n), "");
 
     std::string thirty;
@@ -141,21 +140,21 @@ TEST(SettingsListSetByKey, FindsTheKeyIgnoringCaseAndRespellsIt)
         std::string key;
         Lines expected;
     };
-    const std::vector<Case> cases{
-        {"same spelling", "a=1\r\nColour main background=0\r\n", "Colour main background",
-         {"a=1", "Colour main background=V"}},
-        {"other letter case is found and respelled", "COLOUR MAIN background=0\r\n",
-         "Colour main background", {"Colour main background=V"}},
-        {"Cyrillic letters compare without case", cp("ЦвЕт Фона=0\r\n"), cp("цвет фона"),
-         {cp("цвет фона=V")}},
-        {"ё and Ё are one letter", cp("Ёлка=0\r\n"), cp("ёлка"), {cp("ёлка=V")}},
-        {"first of two matching lines", "k=1\r\nK=2\r\n", "k", {"k=V", "K=2"}},
-        {"key found away from its row", "x\r\nx\r\nAdres=old\r\n", "adres", {"x", "x", "adres=V"}},
-        {"line without '=' is no key", "Adres\r\n", "Adres", {"Adres", "Adres=V"}},
-        {"name part must be whole", "Adres2=1\r\n Adres=2\r\n", "Adres",
-         {"Adres2=1", " Adres=2", "Adres=V"}},
-        {"missing key appended after the last line", "a=1\r\n\r\n", "b", {"a=1", "", "b=V"}},
-        {"empty list", "", "b", {"b=V"}},
+    const std::vector<Case> cases {
+        { "same spelling", "a=1\r\nColour main background=0\r\n", "Colour main background",
+            { "a=1", "Colour main background=V" } },
+        { "other letter case is found and respelled", "COLOUR MAIN background=0\r\n",
+            "Colour main background", { "Colour main background=V" } },
+        { "Cyrillic letters compare without case", cp("ЦвЕт Фона=0\r\n"), cp("цвет фона"),
+            { cp("цвет фона=V") } },
+        { "ё and Ё are one letter", cp("Ёлка=0\r\n"), cp("ёлка"), { cp("ёлка=V") } },
+        { "first of two matching lines", "k=1\r\nK=2\r\n", "k", { "k=V", "K=2" } },
+        { "key found away from its row", "x\r\nx\r\nAdres=old\r\n", "adres", { "x", "x", "adres=V" } },
+        { "line without '=' is no key", "Adres\r\n", "Adres", { "Adres", "Adres=V" } },
+        { "name part must be whole", "Adres2=1\r\n Adres=2\r\n", "Adres",
+            { "Adres2=1", " Adres=2", "Adres=V" } },
+        { "missing key appended after the last line", "a=1\r\n\r\n", "b", { "a=1", "", "b=V" } },
+        { "empty list", "", "b", { "b=V" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,10 +168,10 @@ TEST(SettingsListSetByKey, EmptyValueKeepsTheRowAndLineBreaksCannotShiftRows)
 {
     SettingsList list = listOf("Adres=D:\\Txt.Dat\r\nnext=1\r\n");
     list.setByKey("Adres", "");
-    EXPECT_EQ(list.lines(), (Lines{"Adres=", "next=1"}));
+    EXPECT_EQ(list.lines(), (Lines { "Adres=", "next=1" }));
 
     list.setByKey("Adres", std::string("a\r\nb\0c", 6));
-    EXPECT_EQ(list.lines(), (Lines{"Adres=a  b c", "next=1"}));
+    EXPECT_EQ(list.lines(), (Lines { "Adres=a  b c", "next=1" }));
     list.loadFromBytes(list.serialise());
     EXPECT_EQ(list.rowValue(2), "1");
 }
@@ -203,9 +202,9 @@ TEST(SettingsListSave, FailureReportsAndLeavesTheOldFileWhole)
     dir.write("Config.ini", "Sound effect=Yes\r\n");
     dir.write("NotAFolder", "x");
     SettingsList list = listOf("Sound effect=No\r\n");
-    EXPECT_EQ(messageOf([&] { list.save("NotAFolder\\Config.ini"); }),
-              "Cannot create file NotAFolder\\Config.ini");
-    EXPECT_EQ(list.lines(), Lines{"Sound effect=No"});
+    EXPECT_EQ(
+        messageOf([&] { list.save("NotAFolder\\Config.ini"); }), "Cannot create file NotAFolder\\Config.ini");
+    EXPECT_EQ(list.lines(), Lines { "Sound effect=No" });
 
     // A folder standing where the file should be cannot be replaced either.
     std::filesystem::create_directory(dir.path() / "Dir.ini");
@@ -238,28 +237,27 @@ TEST(SettingsToInteger, ConvertsLikeThePlatform)
         const char* text;
         int value;
     };
-    for (const auto& [text, value] : std::vector<Good>{
-             {"0", 0},
-             {"12632256", 12632256},
-             {"-16777201", -16777201},
-             {"+8", 8},
-             {"007", 7},
-             {"  42", 42},
-             {"2147483647", 2147483647},
-             {"-2147483648", -2147483647 - 1},
-             {"$FF", 255},
-             {"0x10", 16},
-             {"$FFFFFFFF", -1},
-             {"-$10", -16},
+    for (const auto& [text, value] : std::vector<Good> {
+             { "0", 0 },
+             { "12632256", 12632256 },
+             { "-16777201", -16777201 },
+             { "+8", 8 },
+             { "007", 7 },
+             { "  42", 42 },
+             { "2147483647", 2147483647 },
+             { "-2147483648", -2147483647 - 1 },
+             { "$FF", 255 },
+             { "0x10", 16 },
+             { "$FFFFFFFF", -1 },
+             { "-$10", -16 },
          }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(kvelar::toInteger(text), value);
     }
-    for (const char* bad : {"", " ", "-", "+", "$", "0x", "12 ", "1.5", "1e3", "abc", "MS Sans Serif",
-                            "2147483648", "-2147483649", "99999999999999999999", "$100000000",
-                            "$FG", "- 1", "1-"}) {
+    for (const char* bad : { "", " ", "-", "+", "$", "0x", "12 ", "1.5", "1e3", "abc", "MS Sans Serif",
+             "2147483648", "-2147483649", "99999999999999999999", "$100000000", "$FG", "- 1", "1-" }) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(messageOf([&] { kvelar::toInteger(bad); }),
-                  std::string("'") + bad + "' is not a valid integer value");
+            std::string("'") + bad + "' is not a valid integer value");
     }
 }

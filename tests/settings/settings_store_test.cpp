@@ -3,9 +3,8 @@
 #include "settings_store.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using kvelar::PlatformError;
@@ -36,8 +35,7 @@ TEST(SettingsStore, KeepsTheOtherProgramsChangesMadeSinceLoad)
     otherProgramWrites("Adres", "/tmp/exchange.txt");
     store.setByKey("sound EFFECT", "No");
     store.save("Config.ini");
-    EXPECT_EQ(dir.read("Config.ini"),
-              "Visual effect=Yes\r\nsound EFFECT=No\r\nAdres=/tmp/exchange.txt\r\n");
+    EXPECT_EQ(dir.read("Config.ini"), "Visual effect=Yes\r\nsound EFFECT=No\r\nAdres=/tmp/exchange.txt\r\n");
 
     // Later saves replay every write of this run, each on the line its key has on disk now.
     otherProgramWrites("Sound effect", "Yes");

@@ -2,9 +2,8 @@
 #include "settings_list.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
@@ -22,14 +21,28 @@ TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsShippedValue)
 
     // The installed look differs from the designed one in the speakers' lines only: the user's
     // dark blue bold, the bot's dark green, both 10 points, so that who said what shows at a glance.
-    const std::map<int, std::string> initial{
-        {2, "Yes"}, {3, "Yes"},
-        {7, "12632256"}, {8, "12632256"}, {9, "12632256"},
-        {12, "0"}, {13, "0"}, {14, "0"}, {15, "9109504"}, {16, "25600"}, {17, "0"},
-        {19, "MS Sans Serif"}, {20, "[fsBold]"}, {21, "10"},
-        {23, "MS Sans Serif"}, {24, "[]"}, {25, "10"},
-        {27, "MS Sans Serif"}, {28, "[]"}, {29, "8"},
-        {31, "Txt.Dat"},
+    const std::map<int, std::string> initial {
+        { 2, "Yes" },
+        { 3, "Yes" },
+        { 7, "12632256" },
+        { 8, "12632256" },
+        { 9, "12632256" },
+        { 12, "0" },
+        { 13, "0" },
+        { 14, "0" },
+        { 15, "9109504" },
+        { 16, "25600" },
+        { 17, "0" },
+        { 19, "MS Sans Serif" },
+        { 20, "[fsBold]" },
+        { 21, "10" },
+        { 23, "MS Sans Serif" },
+        { 24, "[]" },
+        { 25, "10" },
+        { 27, "MS Sans Serif" },
+        { 28, "[]" },
+        { 29, "8" },
+        { 31, "Txt.Dat" },
     };
     for (const auto& row : rows::kAllRows) {
         SCOPED_TRACE(std::string(row.key));
@@ -42,7 +55,7 @@ TEST(ShippedConfig, HoldsEveryKeyOnItsRowWithItsShippedValue)
     for (std::size_t i = 0; i < list.lines().size(); ++i) {
         const std::string& line = list.lines()[i];
         const bool keyed = std::any_of(rows::kAllRows.begin(), rows::kAllRows.end(),
-                                       [&](const auto& r) { return r.number == static_cast<int>(i + 1); });
+            [&](const auto& r) { return r.number == static_cast<int>(i + 1); });
         if (!keyed) {
             EXPECT_EQ(line.find('='), std::string::npos) << "spare row " << i + 1 << ": " << line;
         }

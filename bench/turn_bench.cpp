@@ -61,6 +61,14 @@ private:
     int k_ = 0;
 };
 
+// What a dialogue needs from the platform, doing nothing that would be timed with it.
+struct NullServices {
+    NullHost host;
+    FixedClock clock;
+    AlternatingRandom random;
+    NullSound sound;
+};
+
 long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -150,11 +158,8 @@ private:
 void BM_AnsweredTurn(benchmark::State& state)
 {
     GeneratedBase base(static_cast<int>(state.range(0)));
-    NullHost host;
-    FixedClock clock;
-    AlternatingRandom random;
-    NullSound sound;
-    Dialogue dialogue(host, clock, random, sound);
+    NullServices s;
+    Dialogue dialogue(s.host, s.clock, s.random, s.sound);
     const std::string lines[] = { w("А ты знаешь что-нибудь?"), w("Ну расскажи про это.") };
     // Memory the generator freed is handed back first, so the figure is what the loaded base holds
     // (the parsed lines and the search's summary of them).
@@ -178,11 +183,8 @@ void BM_AnsweredTurn(benchmark::State& state)
 void BM_LearningTurn(benchmark::State& state)
 {
     GeneratedBase base(static_cast<int>(state.range(0)));
-    NullHost host;
-    FixedClock clock;
-    AlternatingRandom random;
-    NullSound sound;
-    Dialogue dialogue(host, clock, random, sound);
+    NullServices s;
+    Dialogue dialogue(s.host, s.clock, s.random, s.sound);
     dialogue.speak(w("Первая фраза разговора.")); // gives the previous bot line
     // spaced: turns at least 0.15 s apart, as a person types them. Otherwise back to back (a fast
     // exchange-file feed): the file is then still too fresh for its stamp to prove it unchanged
@@ -205,11 +207,8 @@ void BM_LearningTurn(benchmark::State& state)
 void BM_AnsweredAfterLearning(benchmark::State& state)
 {
     GeneratedBase base(static_cast<int>(state.range(0)));
-    NullHost host;
-    FixedClock clock;
-    AlternatingRandom random;
-    NullSound sound;
-    Dialogue dialogue(host, clock, random, sound);
+    NullServices s;
+    Dialogue dialogue(s.host, s.clock, s.random, s.sound);
     dialogue.speak(w("Первая фраза разговора."));
     const std::string lines[] = { w("А ты знаешь что-нибудь?"), w("Ну расскажи про это.") };
     int k = 0;
@@ -229,11 +228,8 @@ void BM_AnsweredAfterLearning(benchmark::State& state)
 void BM_LearningTurnLongW2(benchmark::State& state)
 {
     GeneratedBase base(1000, static_cast<int>(state.range(0)));
-    NullHost host;
-    FixedClock clock;
-    AlternatingRandom random;
-    NullSound sound;
-    Dialogue dialogue(host, clock, random, sound);
+    NullServices s;
+    Dialogue dialogue(s.host, s.clock, s.random, s.sound);
     dialogue.speak(w("Первая фраза разговора."));
     int k = 0;
     for (auto _ : state) {
@@ -248,14 +244,11 @@ void BM_LearningTurnLongW2(benchmark::State& state)
 void BM_ExitLongLog(benchmark::State& state)
 {
     GeneratedBase base(1000, 2, static_cast<int>(state.range(0)));
-    NullHost host;
-    FixedClock clock;
-    AlternatingRandom random;
-    NullSound sound;
+    NullServices s;
     const std::string lines[] = { w("А ты знаешь что-нибудь?"), w("Ну расскажи про это.") };
     for (auto _ : state) {
         state.PauseTiming();
-        Dialogue dialogue(host, clock, random, sound);
+        Dialogue dialogue(s.host, s.clock, s.random, s.sound);
         dialogue.writeTranscriptHeader();
         for (int k = 0; k < 10; ++k)
             dialogue.speak(lines[k % 2]);

@@ -72,6 +72,9 @@ namespace detail {
 // characters, \'xx escapes and \par, decoded in tight loops): every byte takes the general path.
 // The two must give the same lines; checks compare them.
 Lines parseRtfGeneral(std::string_view bytes, bool* lossless = nullptr);
+// parseRtf as a processor without SSSE3 runs it: the fast path gathers the characters of each
+// 64-byte chunk one by one instead of with a byte shuffle.
+Lines parseRtfUnshuffled(std::string_view bytes, bool* lossless = nullptr);
 } // namespace detail
 } // namespace text
 

@@ -20,6 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
 namespace kvelar::text {
 namespace {
 
@@ -145,6 +150,172 @@ constexpr bool isDigit(unsigned char c) noexcept
     return c >= '0' && c <= '9';
 }
 
+#if defined(__SSE2__)
+// Body text of a 1251 document 64 bytes at a time: plain characters, \'xx escapes and source line
+// breaks are told apart for the whole chunk at once (no branch per character), the escapes decoded
+// in place, and the characters gathered in order. A chunk stops before the first byte that needs
+// more than that (another control word, a brace, a control character, an 8-bit byte, a malformed
+// escape); the reader's loops take it from there.
+constexpr std::size_t kChunk = 64;
+// Bytes a chunk may read: the chunk, the quote after a last backslash and an escape begun at its
+// last byte.
+constexpr std::size_t kChunkReach = kChunk + 3;
+// Bytes a chunk may write past its characters (the gathering stores 8 bytes at a time).
+constexpr std::size_t kChunkSlack = 8;
+
+// The value of each hex digit (0-15), 0x80 in the lanes that hold none.
+inline __m128i hexDigits(__m128i v) noexcept
+{
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i isDigit
+        = _mm_and_si128(_mm_cmpgt_epi8(digit, _mm_set1_epi8(-1)), _mm_cmplt_epi8(digit, _mm_set1_epi8(10)));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter
+        = _mm_and_si128(_mm_cmpgt_epi8(letter, _mm_set1_epi8(-1)), _mm_cmplt_epi8(letter, _mm_set1_epi8(6)));
+    const __m128i value = _mm_or_si128(
+        _mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    return _mm_or_si128(value, _mm_andnot_si128(_mm_or_si128(isDigit, isLetter), _mm_set1_epi8(char(0x80))));
+}
+
+struct Chunk {
+    __m128i values[kChunk / 16]; // each byte, an escape's first byte replaced by its value
+    std::uint64_t keep = 0; // the bytes that are characters: plain ones and escapes' first bytes
+    std::size_t used = 0; // bytes consumed; 0 when the chunk cannot start
+};
+
+// Reads the chunk at p (kChunkReach bytes readable).
+inline Chunk classify(const char* p) noexcept
+{
+    Chunk c;
+    std::uint64_t backslash = 0, escape = 0, lineBreak = 0, stop = 0, badHex = 0;
+    const auto bits
+        = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+#pragma GCC unroll 4
+    for (std::size_t g = 0; g < kChunk / 16; ++g) {
+        const auto load = [&](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + g * 16 + at));
+        };
+        const __m128i v = load(0);
+        const __m128i isBackslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+        const __m128i isEscape = _mm_and_si128(isBackslash, _mm_cmpeq_epi8(load(1), _mm_set1_epi8('\'')));
+        const __m128i hi = hexDigits(load(2));
+        const __m128i lo = hexDigits(load(3));
+        const __m128i value
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi, 4), _mm_set1_epi8(char(0xF0))), lo);
+        c.values[g] = _mm_or_si128(_mm_and_si128(isEscape, value), _mm_andnot_si128(isEscape, v));
+        const __m128i isBreak
+            = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+        // Signed: the control characters and every byte from 0x80 on.
+        const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+        const __m128i isStop = _mm_or_si128(
+            _mm_andnot_si128(_mm_or_si128(isBreak, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))), low),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        backslash |= bits(isBackslash) << (g * 16);
+        escape |= bits(isEscape) << (g * 16);
+        lineBreak |= bits(isBreak) << (g * 16);
+        stop |= bits(isStop) << (g * 16);
+        badHex |= bits(_mm_and_si128(isEscape, _mm_or_si128(hi, lo))) << (g * 16); // 0x80: no digit
+    }
+    stop |= (backslash & ~escape) | badHex;
+    const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
+    const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
+    escape &= before;
+    // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
+    // near the end reaches into the next chunk.
+    const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
+    c.keep = (escape | ~(backslash | lineBreak)) & ~inside & before;
+    const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
+    c.used = std::max(length, reach);
+    return c;
+}
+
+// Decodes chunks from p on into out[n...] while they go on and `room` allows; spills to `spill`
+// when the buffer fills. Returns the new n.
+template <typename Gather>
+inline std::size_t decodeChunks(const char*& p, const char* end, char* out, std::size_t n, std::size_t room,
+    std::string& spill, Gather gather)
+{
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        const Chunk c = classify(p);
+        if (c.used == 0)
+            break;
+        n = gather(c, out, n);
+        p += c.used;
+    }
+    return n;
+}
+
+std::size_t decodeChunksPlain(
+    const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
+{
+    return decodeChunks(p, end, out, n, room, spill, [](const Chunk& c, char* to, std::size_t at) {
+        alignas(16) char values[kChunk];
+        for (std::size_t g = 0; g < kChunk / 16; ++g)
+            _mm_store_si128(reinterpret_cast<__m128i*>(values + g * 16), c.values[g]);
+        for (std::uint64_t keep = c.keep; keep != 0; keep &= keep - 1)
+            to[at++] = values[std::countr_zero(keep)];
+        return at;
+    });
+}
+
+// For each set of lanes (a byte's bits), their indices in order, then 0x80 (an empty lane).
+struct Gathers {
+    std::array<std::array<std::uint8_t, 8>, 256> lanes {};
+    std::array<std::uint8_t, 256> count {};
+    constexpr Gathers()
+    {
+        for (unsigned m = 0; m < 256; ++m) {
+            unsigned k = 0;
+            for (unsigned b = 0; b < 8; ++b)
+                if (m & (1u << b))
+                    lanes[m][k++] = static_cast<std::uint8_t>(b);
+            count[m] = static_cast<std::uint8_t>(k);
+            for (; k < 8; ++k)
+                lanes[m][k] = 0x80;
+        }
+    }
+};
+constexpr Gathers kGathers;
+
+__attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
+    const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
+{
+    return decodeChunks(
+        p, end, out, n, room, spill,
+        [](const Chunk& c, char* to, std::size_t at) __attribute__((target("ssse3"))) {
+            for (std::size_t g = 0; g < kChunk / 16; ++g) {
+                const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
+                const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
+                const __m128i lanes = _mm_unpacklo_epi64(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+                    _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
+                        _mm_set1_epi8(8)));
+                const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), gathered);
+                at += kGathers.count[lo];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_unpackhi_epi64(gathered, gathered));
+                at += kGathers.count[hi];
+            }
+            return at;
+        });
+}
+
+#endif
+
+bool canShuffle() noexcept
+{
+#if defined(__SSE2__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+#else
+    return false;
+#endif
+}
+
 // Bytes that end a run of plain body text.
 struct Specials {
     std::array<bool, 256> stop {};
@@ -256,9 +427,10 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(std::string_view s, bool fast)
+    Reader(std::string_view s, bool fast, bool shuffles)
         : s_(s)
         , fast_(fast)
+        , shuffles_(shuffles)
     {
     }
 
@@ -459,6 +631,10 @@ private:
             n = 0;
         };
         for (;;) {
+#if defined(__SSE2__)
+            n = shuffles_ ? decodeChunksShuffled(p, end, buf, n, kBuf, line_)
+                          : decodeChunksPlain(p, end, buf, n, kBuf, line_);
+#endif
             const char* q = p;
             while (q < end && kSpecials.plain[static_cast<unsigned char>(*q)])
                 ++q;
@@ -750,6 +926,7 @@ private:
 
     std::string_view s_;
     bool fast_;
+    bool shuffles_; // the processor gathers bytes with SSSE3's shuffle
     std::size_t i_ = 0;
     bool done_ = false;
     Lines lines_;
@@ -787,9 +964,9 @@ bool isRtf(std::string_view bytes) noexcept
 
 namespace {
 
-Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast)
+Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuffles)
 {
-    Reader reader(bytes, fast);
+    Reader reader(bytes, fast, shuffles);
     Lines lines = reader.run();
     if (lossless)
         *lossless = !reader.lossy;
@@ -800,12 +977,17 @@ Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast)
 
 Lines parseRtf(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, true);
+    return parseRtfWith(bytes, lossless, true, canShuffle());
 }
 
 Lines detail::parseRtfGeneral(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, false);
+    return parseRtfWith(bytes, lossless, false, false);
+}
+
+Lines detail::parseRtfUnshuffled(std::string_view bytes, bool* lossless)
+{
+    return parseRtfWith(bytes, lossless, true, false);
 }
 
 } // namespace kvelar::text

@@ -33,10 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool lossless = true;
     const Lines rtf = text::parseRtf(bytes, &lossless);
     roundTrip(rtf);
-    // The reader's fast path for 1251 body text and its general path read every input alike.
+    // The reader's fast path for 1251 body text (with and without the byte shuffle) and its general
+    // path read every input alike.
     bool generalLossless = true;
     check(text::detail::parseRtfGeneral(bytes, &generalLossless) == rtf);
     check(generalLossless == lossless);
+    bool unshuffledLossless = true;
+    check(text::detail::parseRtfUnshuffled(bytes, &unshuffledLossless) == rtf);
+    check(unshuffledLossless == lossless);
 
     const Lines plain = text::parsePlain(bytes);
     for (const auto& line : plain)

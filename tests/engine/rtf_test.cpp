@@ -247,6 +247,48 @@ TEST(Rtf, FastPathReadsAsTheGeneralPath)
     }
 }
 
+// Body text in 64-byte chunks must read as byte by byte, wherever a chunk's edge falls: random
+// documents of escapes (either case of hex digit), plain text, line breaks and what stops a chunk
+// (an escaped backslash before a quote, malformed escapes, braces, 8-bit bytes, \par).
+TEST(Rtf, ChunkedBodyTextReadsAsTheGeneralPath)
+{
+    const char* const pieces[] = { "\\\\'e0", "\\\\", "\\'", "\\'z1", "\\'e\\'e1", "\\{", "\\}", "{", "}",
+        "\\par", "\\par ", "\\pard", "\\tab ", "\\u1093?", "\\*", "\r", "\\\r\n", "\r\n", "\n", "\t", "\xe0",
+        "\x01", "!", ";", "^" };
+    std::mt19937 rng(7);
+    for (int doc = 0; doc < 3000; ++doc) {
+        std::string in = "{\\rtf1\\ansi\\ansicpg1251 ";
+        const int tokens = 20 + static_cast<int>(rng() % 200);
+        for (int t = 0; t < tokens; ++t) {
+            const unsigned kind = rng() % 16;
+            if (kind < 8) {
+                const char* digits = rng() % 8 == 0 ? "0123456789ABCDEF" : "0123456789abcdef";
+                in += "\\'";
+                in += digits[rng() % 16];
+                in += digits[rng() % 16];
+            } else if (kind < 12) {
+                in += static_cast<char>('a' + rng() % 26);
+            } else if (kind < 13) {
+                in += pieces[rng() % std::size(pieces)];
+            } else {
+                in += ' ';
+            }
+        }
+        if (rng() % 2)
+            in += '}';
+        bool fast = true;
+        bool portable = true;
+        bool general = true;
+        const Lines lines = text::detail::parseRtfGeneral(in, &general);
+        EXPECT_EQ(text::parseRtf(in, &fast), lines) << in;
+        EXPECT_EQ(text::detail::parseRtfUnshuffled(in, &portable), lines) << in;
+        EXPECT_EQ(fast, general);
+        EXPECT_EQ(portable, general);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(Rtf, HostileInputIsReadInBoundedTimeAndSpace)
 {
     // Groups nested 100,000 deep, in body text and inside an ignored destination.

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -148,7 +149,8 @@ public:
     }
     void put(std::string_view bytes) override
     {
-        hash.add(bytes);
+        if (hashed_)
+            hash_.add(bytes);
         while (!bytes.empty()) {
             const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
             if (n < 0) {
@@ -159,6 +161,39 @@ public:
             bytes.remove_prefix(static_cast<std::size_t>(n));
             written_ += static_cast<std::size_t>(n);
         }
+        startFlush();
+    }
+    bool copy(int from, std::uint64_t offset, std::uint64_t length) override
+    {
+        // The copied bytes never pass through here: the hash of the whole is not known.
+        hashed_ = false;
+        while (length > 0 && copyRange_) {
+            // Within the system, without a copy through this process's memory.
+            loff_t in = static_cast<loff_t>(offset);
+            const ssize_t n = ::copy_file_range(from, &in, fd_, nullptr, length, 0);
+            if (n > 0) {
+                offset += static_cast<std::uint64_t>(n);
+                length -= static_cast<std::uint64_t>(n);
+                written_ += static_cast<std::size_t>(n);
+                startFlush();
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n == 0) {
+                return false; // the file is shorter than it should be
+            } else {
+                // Not supported here (another file system, an old system) or failed: the plain
+                // way below tells a read error from a write error.
+                copyRange_ = false;
+            }
+        }
+        return Sink::copy(from, offset, length);
+    }
+    std::uint64_t hash() const noexcept { return hashed_ ? hash_.value() : 0; }
+    struct WriteFailed { };
+
+private:
+    void startFlush() noexcept
+    {
 #ifdef SYNC_FILE_RANGE_WRITE
         // The disk starts on what is written while the rest is still being made, so that the
         // flush at the end waits for the tail only. (Only a head start: fsync() still decides.)
@@ -169,11 +204,11 @@ public:
         }
 #endif
     }
-    struct WriteFailed { };
-    ContentHash hash;
 
-private:
     int fd_;
+    ContentHash hash_;
+    bool hashed_ = true;
+    bool copyRange_ = true;
     std::size_t written_ = 0;
     std::size_t started_ = 0;
 };
@@ -236,7 +271,27 @@ Written write(const fs::path& target, std::string_view name, const std::function
     if (dirFd.get() >= 0)
         (void)::fsync(dirFd.get());
     removeAbandonedTemporaries(dir, prefix);
-    return { sink.hash.value(), ownMtime };
+    return { sink.hash(), ownMtime };
+}
+
+bool Sink::copy(int from, std::uint64_t offset, std::uint64_t length)
+{
+    constexpr std::size_t kPiece = 128 * 1024;
+    std::unique_ptr<char[]> buffer;
+    while (length > 0) {
+        if (!buffer)
+            buffer.reset(new char[kPiece]);
+        const ssize_t n = ::pread(from, buffer.get(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, kPiece)), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        put({ buffer.get(), static_cast<std::size_t>(n) });
+        offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::uint64_t>(n);
+    }
+    return true;
 }
 
 namespace {

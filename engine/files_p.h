@@ -108,6 +108,9 @@ std::uint64_t fingerprint(const std::filesystem::path& path, std::string_view na
 class Sink {
 public:
     virtual void put(std::string_view bytes) = 0;
+    // Appends `length` bytes of the open file `from`, starting at `offset`. False when they cannot
+    // all be read (some may have been appended).
+    virtual bool copy(int from, std::uint64_t offset, std::uint64_t length);
 
 protected:
     ~Sink() = default;
@@ -118,7 +121,7 @@ void write(const std::filesystem::path& path, std::string_view name, std::string
 
 // What a durable save placed on disk.
 struct Written {
-    std::uint64_t hash = 0; // ContentHash of the bytes written
+    std::uint64_t hash = 0; // ContentHash of the bytes written; 0 when not known
     // The modification time the save gave the file (0 when it could not set one): a moment the
     // file system's clock has already passed, so any later write to the file, however soon and of
     // whatever size, gives it another time. A stamp still showing it proves the content is ours.

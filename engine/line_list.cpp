@@ -5,6 +5,9 @@
 #include "files_p.h"
 #include "parse_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace kvelar {
 
 namespace {
@@ -13,6 +16,42 @@ const std::shared_ptr<const Lines>& emptyLines()
 {
     static const std::shared_ptr<const Lines> empty = std::make_shared<Lines>();
     return empty;
+}
+
+// A durable save of `lines`, whose runs `own` are in the file as this process saved it: their
+// bytes are copied from the old file. Nullopt, with nothing replaced, when the file turns out to
+// have changed.
+std::optional<files::detail::Written> saveReusing(const std::filesystem::path& path,
+    std::string_view fileName, const Lines& lines, const parse_cache::OwnRuns& own, text::RtfOffsets& offsets)
+{
+    // The old file must still be the one whose bytes are known, from before the first byte is
+    // copied until after the last: any write to it in between gives it another stamp.
+    struct Changed { };
+    try {
+        return files::detail::write(path, fileName, [&](files::detail::Sink& sink) {
+            files::detail::Fd old(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            const auto unchanged = [&] {
+                struct stat st;
+                return old.get() >= 0 && ::fstat(old.get(), &st) == 0
+                    && files::detail::fromStat(st) == own.stamp;
+            };
+            if (!unchanged())
+                throw Changed {};
+            const text::RtfCopies copies { *own.offsets, own.runs,
+                [&](std::uint64_t offset, std::uint64_t length) {
+                    if (!sink.copy(old.get(), offset, length))
+                        throw Changed {};
+                } };
+            text::writeRtf(
+                lines, [&sink](std::string_view piece) { sink.put(piece); }, &offsets, &copies);
+            if (!unchanged())
+                throw Changed {};
+        });
+    } catch (const Changed&) {
+        // Nothing was replaced: the whole document is written the ordinary way.
+        offsets.clear();
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -42,27 +81,44 @@ void LineList::save(std::string_view fileName) const
 void LineList::saveOver(std::string_view fileName) const
 {
     const auto path = files::resolve(fileName);
-    // The text goes to the file piece by piece as it is made: a large list never exists twice in
-    // memory, and no buffer of the file's size is filled and thrown away.
     const Lines& lines = *lines_;
+    auto offsets = std::make_shared<text::RtfOffsets>();
     // Lines added at the end of what this process saved to a file nobody has changed since: only
     // they are written, at the end, and the file ends up with the very bytes a whole rewrite would
     // give it.
     if (const auto own = parse_cache::ownPrefix(path, lines);
         own && own->stamp.size > text::rtfClosingSize()) {
-        const auto written = files::detail::extend(path, fileName, own->stamp,
-            own->stamp.size - text::rtfClosingSize(), text::writeRtfTail(lines, own->lines));
+        const std::uint64_t keep = own->stamp.size - text::rtfClosingSize();
+        if (own->offsets)
+            offsets->assign(
+                own->offsets->begin(), own->offsets->begin() + static_cast<std::ptrdiff_t>(own->lines));
+        else
+            offsets = nullptr;
+        const auto written = files::detail::extend(
+            path, fileName, own->stamp, keep, text::writeRtfTail(lines, own->lines, keep, offsets.get()));
         if (written) {
-            parse_cache::saved(path, *written, lines_);
+            parse_cache::saved(path, *written, lines_, std::move(offsets));
+            return;
+        }
+        offsets = std::make_shared<text::RtfOffsets>();
+    }
+    // Lines this process saved to a file nobody has changed since, only moved or mixed with new
+    // ones: the new document takes their bytes from the old file, by ranges, within the system.
+    if (const auto own = parse_cache::ownRuns(path, lines)) {
+        if (const auto written = saveReusing(path, fileName, lines, *own, *offsets)) {
+            parse_cache::saved(path, *written, lines_, std::move(offsets));
             return;
         }
     }
+    // The text goes to the file piece by piece as it is made: a large list never exists twice in
+    // memory, and no buffer of the file's size is filled and thrown away.
     const files::detail::Written written
-        = files::detail::write(path, fileName, [&lines](files::detail::Sink& sink) {
-              text::writeRtf(lines, [&sink](std::string_view piece) { sink.put(piece); });
+        = files::detail::write(path, fileName, [&lines, &offsets](files::detail::Sink& sink) {
+              text::writeRtf(
+                  lines, [&sink](std::string_view piece) { sink.put(piece); }, offsets.get());
           });
     // What was written parses back to exactly these lines, so the next load needs no parse.
-    parse_cache::saved(path, written, lines_);
+    parse_cache::saved(path, written, lines_, std::move(offsets));
 }
 
 void LineList::forgetParsedFiles()

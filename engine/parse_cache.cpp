@@ -16,8 +16,9 @@ namespace {
 
 // Whether the file at `path`, still with `stamp`, holds exactly text::writeRtf(lines): the
 // document is made again in pieces and compared with the file as it is read, so that nothing as
-// large as the file is held.
-bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, const Lines& lines)
+// large as the file is held. *offsets receives the document's line offsets.
+bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, const Lines& lines,
+    text::RtfOffsets* offsets)
 {
     files::detail::Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
@@ -38,15 +39,18 @@ bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, 
         }
     };
     try {
-        text::writeRtf(lines, [&](std::string_view piece) {
-            while (!piece.empty()) {
-                const std::size_t n = std::min(piece.size(), kPiece);
-                readExactly(n);
-                if (std::memcmp(buffer.get(), piece.data(), n) != 0)
-                    throw Differs {};
-                piece.remove_prefix(n);
-            }
-        });
+        text::writeRtf(
+            lines,
+            [&](std::string_view piece) {
+                while (!piece.empty()) {
+                    const std::size_t n = std::min(piece.size(), kPiece);
+                    readExactly(n);
+                    if (std::memcmp(buffer.get(), piece.data(), n) != 0)
+                        throw Differs {};
+                    piece.remove_prefix(n);
+                }
+            },
+            offsets);
     } catch (const Differs&) {
         return false;
     }
@@ -82,6 +86,8 @@ struct CacheEntry {
     std::uint64_t lastUse = 0;
     bool lossy = false; // read with characters outside 1251 (text::parse)
     bool rtf = false; // parsed from an RTF document (it may be what a save of its lines writes)
+    // Where each line's form starts in the file (own entries only; null when not known).
+    std::shared_ptr<const text::RtfOffsets> offsets;
 };
 
 class ParseCache {
@@ -168,7 +174,7 @@ public:
     }
 
     void saved(const std::filesystem::path& path, const files::detail::Written& written,
-        std::shared_ptr<const Lines> lines)
+        std::shared_ptr<const Lines> lines, std::shared_ptr<const text::RtfOffsets> offsets)
     {
         const std::string key = keyOf(path);
         const std::int64_t seen = files::detail::nowNs();
@@ -179,6 +185,12 @@ public:
         // can leave that time in place, so the stamp proves the content without reading it again.
         const bool ours = written.ownMtimeNs != 0 && after.mtimeNs == written.ownMtimeNs;
         store(key, after, std::move(lines), !ours && files::detail::isRacy(after, seen), written.hash, ours);
+        if (ours && offsets && !offsets->empty()) {
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (it != entries_.end() && it->second.stamp == after)
+                it->second.offsets = std::move(offsets);
+        }
     }
 
     // When the file at `path` holds exactly text::writeRtf(old), as this process saved it and
@@ -189,6 +201,7 @@ public:
         const std::string key = keyOf(path);
         const files::Stamp now = files::detail::stampOf(path);
         std::shared_ptr<const Lines> old;
+        std::shared_ptr<const text::RtfOffsets> offsets;
         bool own = false;
         {
             std::lock_guard lock(mutex_);
@@ -202,6 +215,7 @@ public:
                 return std::nullopt;
             old = e.lines;
             own = e.own;
+            offsets = e.offsets;
         }
         if (old->size() >= lines.size())
             return std::nullopt;
@@ -217,14 +231,40 @@ public:
             // Read at start (the log of earlier runs, W1/W2 before this run's first save): only when
             // it holds the very bytes a save of its lines would write does an append give the file
             // a whole rewrite would.
-            if (!holdsExactly(path, now, *old))
+            auto proved = std::make_shared<text::RtfOffsets>();
+            if (!holdsExactly(path, now, *old, proved.get()))
                 return std::nullopt;
+            if (!proved->empty())
+                offsets = std::move(proved);
             std::lock_guard lock(mutex_);
             const auto it = entries_.find(key);
-            if (it != entries_.end() && it->second.stamp == now && it->second.lines == old)
+            if (it != entries_.end() && it->second.stamp == now && it->second.lines == old) {
                 it->second.own = true;
+                it->second.offsets = offsets;
+            }
         }
-        return OwnPrefix { now, old->size() };
+        return OwnPrefix { now, old->size(), std::move(offsets) };
+    }
+
+    std::optional<OwnRuns> ownRuns(const std::filesystem::path& path, const Lines& lines)
+    {
+        const std::string key = keyOf(path);
+        const files::Stamp now = files::detail::stampOf(path);
+        std::shared_ptr<const Lines> old;
+        std::shared_ptr<const text::RtfOffsets> offsets;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(key);
+            if (!now.exists || it == entries_.end() || it->second.stamp != now || !it->second.own
+                || !it->second.offsets || it->second.offsets->size() != it->second.lines->size() + 1)
+                return std::nullopt;
+            old = it->second.lines;
+            offsets = it->second.offsets;
+        }
+        std::vector<text::RtfRun> runs = runsOf(lines, *old);
+        if (runs.empty())
+            return std::nullopt;
+        return OwnRuns { now, std::move(offsets), std::move(runs) };
     }
 
     // True when the file, as it is on disk now, was read with characters that 1251 cannot hold:
@@ -245,6 +285,51 @@ public:
     }
 
 private:
+    // The runs of `lines` that are lines of `old`: the same characters at the same address (a
+    // list built from views of another shares its characters; written characters never change).
+    // Where line i is not the line after the previous run's last, `old` is searched for it, within
+    // a budget of about two passes over `old` in all, so that a list of new lines costs little.
+    static std::vector<text::RtfRun> runsOf(const Lines& lines, const Lines& old)
+    {
+        std::vector<text::RtfRun> runs;
+        const std::size_t m = old.size();
+        const auto same = [&old](std::size_t k, std::string_view line) {
+            return old[k].data() == line.data() && old[k].size() == line.size();
+        };
+        std::size_t budget = 2 * m + 64;
+        std::size_t next = 0; // the line of `old` after the last one found
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view line = lines[i];
+            std::size_t k = m;
+            if (next < m && same(next, line)) {
+                k = next;
+            } else if (budget > 0) {
+                // Onwards from there, then from the start.
+                const bool checked = next < m; // old[next] is not the line
+                const std::size_t start = checked ? next + 1 : 0;
+                const std::size_t tries = checked ? m - 1 : m;
+                for (std::size_t t = 0; t < tries && budget > 0; ++t, --budget) {
+                    std::size_t j = start + t;
+                    if (j >= m)
+                        j -= m;
+                    if (same(j, line)) {
+                        k = j;
+                        break;
+                    }
+                }
+            }
+            if (k == m)
+                continue; // written anew
+            if (!runs.empty() && runs.back().first + runs.back().count == i
+                && runs.back().from + runs.back().count == k)
+                ++runs.back().count;
+            else
+                runs.push_back({ i, k, 1 });
+            next = k + 1;
+        }
+        return runs;
+    }
+
     // The working directory takes part in a relative path's identity. (When it cannot be read,
     // the path as given still names the file.)
     static std::string keyOf(const std::filesystem::path& path)
@@ -270,6 +355,7 @@ private:
         e.racy = racy;
         e.own = own;
         e.hash = hash;
+        e.offsets = nullptr;
         e.lastUse = ++clock_;
         if (entries_.size() > kMaxEntries) {
             auto oldest = entries_.begin();
@@ -293,14 +379,19 @@ std::shared_ptr<const Lines> load(const std::filesystem::path& path, std::string
 }
 
 void saved(const std::filesystem::path& path, const files::detail::Written& written,
-    std::shared_ptr<const Lines> lines)
+    std::shared_ptr<const Lines> lines, std::shared_ptr<const text::RtfOffsets> offsets)
 {
-    ParseCache::instance().saved(path, written, std::move(lines));
+    ParseCache::instance().saved(path, written, std::move(lines), std::move(offsets));
 }
 
 std::optional<OwnPrefix> ownPrefix(const std::filesystem::path& path, const Lines& lines)
 {
     return ParseCache::instance().ownPrefix(path, lines);
+}
+
+std::optional<OwnRuns> ownRuns(const std::filesystem::path& path, const Lines& lines)
+{
+    return ParseCache::instance().ownRuns(path, lines);
 }
 
 bool readWithLoss(const std::filesystem::path& path)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -79,6 +80,31 @@ char* put(char* w, std::string_view piece) noexcept
     return w + piece.size();
 }
 
+// Adds offsets to a list of them (when there is one), and drops the whole list when an offset
+// does not fit its entries.
+class OffsetRecorder {
+public:
+    explicit OffsetRecorder(RtfOffsets* offsets) noexcept
+        : offsets_(offsets)
+    {
+    }
+    void operator()(std::uint64_t offset)
+    {
+        if (!offsets_)
+            return;
+        if (offset > std::numeric_limits<RtfOffsets::value_type>::max()) {
+            offsets_->clear();
+            offsets_->shrink_to_fit();
+            offsets_ = nullptr;
+            return;
+        }
+        offsets_->push_back(static_cast<RtfOffsets::value_type>(offset));
+    }
+
+private:
+    RtfOffsets* offsets_;
+};
+
 } // namespace
 
 std::string writeRtf(const Lines& lines)
@@ -99,7 +125,7 @@ std::string writeRtf(const Lines& lines)
     return out;
 }
 
-std::string writeRtfTail(const Lines& lines, std::size_t from)
+std::string writeRtfTail(const Lines& lines, std::size_t from, std::uint64_t at, RtfOffsets* offsets)
 {
     std::size_t size = kFooter.size();
     for (std::size_t i = from; i < lines.size(); ++i) {
@@ -108,9 +134,14 @@ std::string writeRtfTail(const Lines& lines, std::size_t from)
             size += kEscapes.extra[static_cast<unsigned char>(c)];
     }
     std::string out(size + kSlack, '\0');
-    char* w = out.data();
-    for (std::size_t i = from; i < lines.size(); ++i)
+    char* const begin = out.data();
+    char* w = begin;
+    OffsetRecorder record(offsets);
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        record(at + static_cast<std::size_t>(w - begin));
         w = put(putLine(w, lines[i]), kLineEnd);
+    }
+    record(at + static_cast<std::size_t>(w - begin));
     put(w, kFooter);
     out.resize(size);
     return out;
@@ -121,7 +152,8 @@ std::size_t rtfClosingSize() noexcept
     return kFooter.size();
 }
 
-void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output)
+void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output, RtfOffsets* offsets,
+    const RtfCopies* copies)
 {
     // Small enough to stay in the processor's cache until the file takes it.
     constexpr std::size_t kPiece = 256 * 1024;
@@ -130,13 +162,36 @@ void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& o
     const std::unique_ptr<char[]> buffer(new char[kPiece]);
     char* const begin = buffer.get();
     char* const end = begin + kPiece - kSlack; // the last escape's slack stays inside
+    std::uint64_t done = 0; // bytes handed out before the buffer's
     char* w = put(begin, kHeader);
     const auto flush = [&] {
         output({ begin, static_cast<std::size_t>(w - begin) });
+        done += static_cast<std::size_t>(w - begin);
         w = begin;
     };
-    for (const auto& whole : lines) {
-        std::string_view line = whole;
+    if (offsets) {
+        offsets->clear();
+        offsets->reserve(lines.size() + 1);
+    }
+    OffsetRecorder record(offsets);
+    auto run = copies ? copies->runs.begin() : std::vector<RtfRun>::const_iterator {};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (copies && run != copies->runs.end() && run->first == i) {
+            // Lines the earlier document holds: their bytes are copied from it.
+            const RtfOffsets& from = copies->offsets;
+            const std::uint64_t start = from[run->from];
+            const std::uint64_t length = from[run->from + run->count] - start;
+            flush();
+            for (std::size_t k = 0; k < run->count; ++k)
+                record(done + (from[run->from + k] - start));
+            copies->copy(start, length);
+            done += length;
+            i += run->count - 1;
+            ++run;
+            continue;
+        }
+        record(done + static_cast<std::size_t>(w - begin));
+        std::string_view line = lines[i];
         // A line longer than a piece is written in segments that each fit an empty buffer.
         while (!line.empty()) {
             const std::string_view segment = line.substr(0, kSegment);
@@ -149,6 +204,7 @@ void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& o
             flush();
         w = put(w, kLineEnd);
     }
+    record(done + static_cast<std::size_t>(w - begin));
     if (static_cast<std::size_t>(end - w) < kFooter.size())
         flush();
     w = put(w, kFooter);

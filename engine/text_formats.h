@@ -8,10 +8,12 @@
 #include "lines.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvelar {
 
@@ -45,14 +47,42 @@ private:
     std::unique_ptr<State> state_;
 };
 std::string writeRtf(const Lines& lines); // 1251 RTF, one \par per line
+// Where each line's form starts in a document writeRtf() wrote, and as a last entry where its
+// closing part starts: one more entry than the document has lines. (A document of 4 GiB or more
+// gets none.)
+using RtfOffsets = std::vector<std::uint32_t>;
+
 // What a document of `lines` holds after the document of its first `from` lines less that one's
 // closing part: the form of lines from `from` on and the closing part. A document of the first
 // `from` lines, cut before its last rtfClosingSize() bytes, followed by this is writeRtf(lines).
-std::string writeRtfTail(const Lines& lines, std::size_t from);
+// *offsets (when given) gains the offsets of lines from `from` on and of the closing part, for a
+// tail that starts at byte `at` of its document.
+std::string writeRtfTail(
+    const Lines& lines, std::size_t from, std::uint64_t at = 0, RtfOffsets* offsets = nullptr);
 std::size_t rtfClosingSize() noexcept; // its first byte is the brace that ends the document
+
+// Lines [first, first + count) of a list that are lines [from, from + count) of a document the
+// program wrote earlier.
+struct RtfRun {
+    std::size_t first = 0;
+    std::size_t from = 0;
+    std::size_t count = 0;
+};
+
+// Runs of lines that an earlier document holds, its offsets, and how to copy its bytes:
+// copy(offset, length) appends them to the output after the pieces handed out so far.
+struct RtfCopies {
+    const RtfOffsets& offsets;
+    const std::vector<RtfRun>& runs; // ascending, apart, within both lists
+    std::function<void(std::uint64_t offset, std::uint64_t length)> copy;
+};
+
 // The same text handed to `output` in pieces of a few hundred kilobytes, so that a large list
-// never needs a buffer of the file's size.
-void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output);
+// never needs a buffer of the file's size. *offsets (when given) receives the document's offsets.
+// With `copies`, the runs' lines are copied from the earlier document instead of being written
+// again; the output is the same.
+void writeRtf(const Lines& lines, const std::function<void(std::string_view)>& output,
+    RtfOffsets* offsets = nullptr, const RtfCopies* copies = nullptr);
 
 namespace detail {
 // parseRtf without the reader's fast path for the body text of 1251 documents (runs of plain

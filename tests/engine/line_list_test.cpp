@@ -332,6 +332,107 @@ TEST(LineList, AppendedLinesGiveTheBytesOfAWholeRewrite)
     }
 }
 
+// Lines of a file this process saved that are moved, kept around new lines or dropped are copied
+// from the old file by byte ranges; the file must still hold exactly what a whole rewrite writes,
+// save after save (each save's line offsets serve the next), and a file changed by another writer
+// in between must not lend its bytes.
+TEST(LineList, RearrangedLinesGiveTheBytesOfAWholeRewrite)
+{
+    test::TempWorkDir dir;
+    const std::string longLine(300'000, '\xE0'); // longer than a piece of the writer
+    {
+        LineList first;
+        first.setLines({ "HEADER", cp("ПЕРВАЯ.^Да {и} нет\\;"), "", "\t tab", longLine, "x", "y", "z" });
+        first.save("Base\\Words.Dat");
+    }
+    using Build = Lines (*)(const Lines&);
+    const struct {
+        const char* name;
+        Build build;
+    } steps[] = {
+        { "move to the end after a new line",
+            [](const Lines& o) {
+                Lines l;
+                l.append(o, 0, 1);
+                l.append(o, 2, o.size());
+                l.push_back(cp("НОВАЯ.^"));
+                l.push_back(std::string(o[1]) + cp("ответ;"));
+                return l;
+            } },
+        { "a block moved, one line dropped",
+            [](const Lines& o) {
+                Lines l;
+                l.append(o, 0, 1);
+                l.append(o, 4, o.size() - 1);
+                l.append(o, 1, 4);
+                return l;
+            } },
+        { "new lines between every old one",
+            [](const Lines& o) {
+                Lines l;
+                for (std::size_t i = 0; i < o.size(); ++i) {
+                    l.push_back("new " + std::to_string(i));
+                    l.append(o, i, i + 1);
+                }
+                return l;
+            } },
+        { "reversed",
+            [](const Lines& o) {
+                Lines l;
+                for (std::size_t i = o.size(); i-- > 0;)
+                    l.append(o, i, i + 1);
+                return l;
+            } },
+        { "nothing kept",
+            [](const Lines&) {
+                return Lines { "only", "new" };
+            } },
+        { "one moved",
+            [](const Lines& o) {
+                Lines l;
+                l.append(o, 1, o.size());
+                l.append(o, 0, 1);
+                return l;
+            } },
+    };
+    for (const auto& step : steps) {
+        LineList old;
+        old.load("Base\\Words.Dat");
+        LineList now;
+        now.setLines(step.build(old.lines()));
+        now.save("Base\\Words.Dat");
+        EXPECT_EQ(dir.read("Base/Words.Dat"), text::writeRtf(now.lines())) << step.name;
+    }
+
+    // Another writer changes the file in place (same size, right away): a rearranged list must not
+    // take the changed bytes.
+    LineList mine;
+    mine.load("Base\\Words.Dat");
+    std::string edited = dir.read("Base/Words.Dat");
+    edited[edited.size() - 10] = 'Q';
+    rewriteInPlace(dir.path() / "Base/Words.Dat", edited);
+    Lines moved;
+    moved.append(mine.lines(), 1, mine.lines().size());
+    moved.append(mine.lines(), 0, 1);
+    LineList after;
+    after.setLines(moved);
+    after.save("Base\\Words.Dat");
+    EXPECT_EQ(dir.read("Base/Words.Dat"), text::writeRtf(moved));
+
+    // A full disk during such a save leaves the old file and says so.
+    const std::string kept = dir.read("Base/Words.Dat");
+    Lines again;
+    again.append(moved, 1, moved.size());
+    again.append(moved, 0, 1);
+    again.push_back(longLine);
+    after.setLines(again);
+    {
+        test::WritesFail full(4096);
+        EXPECT_EQ(messageOf([&] { after.save("Base\\Words.Dat"); }), "Cannot create file Base\\Words.Dat");
+    }
+    EXPECT_EQ(dir.read("Base/Words.Dat"), kept);
+}
+
 // A file reached through a symbolic link takes appended lines like any other (the append does
 // not write through the link: the whole save does), and the link stays a link.
 TEST(LineList, AppendsToALinkedFileAreSaved)
@@ -384,8 +485,8 @@ TEST(LineList, AReadFileIsAppendedOnlyWhenItHoldsTheProgramsOwnForm)
     }
 }
 
-// Appends killed at any moment: the file always reads as a whole number of appended lines, and once
-// the appends are done the file is byte for byte the whole rewrite.
+// Appends and moves killed at any moment: the file always reads as a whole number of appended
+// lines, and once the saves are done the file is byte for byte the whole rewrite.
 TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
 {
     test::TempWorkDir dir;
@@ -403,7 +504,16 @@ TEST(LineList, AppendKilledMidwayLeavesOldOrNewLines)
             for (int k = 0;; ++k) {
                 LineList list;
                 list.load("Base\\Collection.Dat");
-                list.append(k % 2 ? big : "line " + std::to_string(k));
+                if (k % 3 == 2 && list.lines().size() > 2) {
+                    // A line moved to the end: the other lines' bytes are copied from the old file.
+                    Lines moved;
+                    moved.append(list.lines(), 0, 1);
+                    moved.append(list.lines(), 2, list.lines().size());
+                    moved.append(list.lines(), 1, 2);
+                    list.setLines(moved);
+                } else {
+                    list.append(k % 2 ? big : "line " + std::to_string(k));
+                }
                 list.save("Base\\Collection.Dat");
             }
         }

@@ -427,28 +427,43 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(std::string_view s, bool fast, bool shuffles)
-        : s_(s)
-        , fast_(fast)
+    Reader(bool fast, bool shuffles)
+        : fast_(fast)
         , shuffles_(shuffles)
     {
     }
 
-    Lines run()
+    // Reads the next piece of the document. Every piece but the last must end where no control word
+    // or escape can go on (just after a CR or LF does); what a piece holds is not kept.
+    void add(std::string_view piece)
     {
-        // Blanks (and a byte-order mark) before the opening brace are not text.
-        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
-            i_ = 3;
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
-            ++i_;
+        s_ = piece;
+        i_ = 0;
+        skipBinary();
+        if (!started_) {
+            // Blanks (and a byte-order mark) before the opening brace are not text.
+            if (!sawFirstPiece_ && s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+                i_ = 3;
+            sawFirstPiece_ = true;
+            while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+                ++i_;
+            started_ = i_ < s_.size();
+        }
         while (i_ < s_.size() && !done_) {
             if (skipDepth_ > 0)
                 stepSkipped();
             else
                 step();
         }
+        s_ = {};
+        i_ = 0;
+    }
+
+    Lines finish()
+    {
         if (!line_.empty())
             lines_.push_back(std::move(line_));
+        line_.clear();
         return std::move(lines_);
     }
 
@@ -769,8 +784,8 @@ private:
             break;
         case Op::Bin: {
             // Binary data is never text; skip it, however long it claims to be.
-            const std::size_t n = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
-            i_ += std::min(n, s_.size() - i_);
+            binaryLeft_ = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+            skipBinary();
             break;
         }
         case Op::Font:
@@ -882,6 +897,14 @@ private:
         }
     }
 
+    // The bytes of a binary run, as far as this piece holds them.
+    void skipBinary()
+    {
+        const std::size_t n = std::min(binaryLeft_, s_.size() - i_);
+        i_ += n;
+        binaryLeft_ -= n;
+    }
+
     // ---- inside a group that holds no body text: only braces, escapes and \bin matter ----
     void stepSkipped()
     {
@@ -911,8 +934,10 @@ private:
                 bool hasParam = false;
                 long param = 0;
                 readParam(hasParam, param);
-                if (name == "bin" && hasParam && param > 0)
-                    i_ += std::min(static_cast<std::size_t>(param), s_.size() - i_);
+                if (name == "bin" && hasParam && param > 0) {
+                    binaryLeft_ = static_cast<std::size_t>(param);
+                    skipBinary();
+                }
             } else {
                 // Jump to the next byte that can matter.
                 const char* p = s_.data() + i_;
@@ -924,7 +949,10 @@ private:
         }
     }
 
-    std::string_view s_;
+    std::string_view s_; // the piece being read
+    bool sawFirstPiece_ = false;
+    bool started_ = false; // past the blanks before the document
+    std::size_t binaryLeft_ = 0; // bytes of a binary run still to skip
     bool fast_;
     bool shuffles_; // the processor gathers bytes with SSSE3's shuffle
     std::size_t i_ = 0;
@@ -966,14 +994,39 @@ namespace {
 
 Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuffles)
 {
-    Reader reader(bytes, fast, shuffles);
-    Lines lines = reader.run();
+    Reader reader(fast, shuffles);
+    reader.add(bytes);
+    Lines lines = reader.finish();
     if (lossless)
         *lossless = !reader.lossy;
     return lines;
 }
 
 } // namespace
+
+struct RtfPieces::State {
+    Reader reader { true, canShuffle() };
+};
+
+RtfPieces::RtfPieces()
+    : state_(std::make_unique<State>())
+{
+}
+
+RtfPieces::~RtfPieces() = default;
+
+void RtfPieces::add(std::string_view piece)
+{
+    state_->reader.add(piece);
+}
+
+Lines RtfPieces::finish(bool* lossless)
+{
+    Lines lines = state_->reader.finish();
+    if (lossless)
+        *lossless = !state_->reader.lossy;
+    return lines;
+}
 
 Lines parseRtf(std::string_view bytes, bool* lossless)
 {

@@ -281,27 +281,35 @@ struct Gathers {
 };
 constexpr Gathers kGathers;
 
+// The same loop as decodeChunks, written out: a gathering step compiled for SSSE3 is not inlined
+// into a function compiled without it.
 __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
     const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
 {
-    return decodeChunks(
-        p, end, out, n, room, spill,
-        [](const Chunk& c, char* to, std::size_t at) __attribute__((target("ssse3"))) {
-            for (std::size_t g = 0; g < kChunk / 16; ++g) {
-                const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
-                const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
-                const __m128i lanes = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
-                    _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
-                        _mm_set1_epi8(8)));
-                const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), gathered);
-                at += kGathers.count[lo];
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_unpackhi_epi64(gathered, gathered));
-                at += kGathers.count[hi];
-            }
-            return at;
-        });
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        const Chunk c = classify(p);
+        if (c.used == 0)
+            break;
+        for (std::size_t g = 0; g < kChunk / 16; ++g) {
+            const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
+            const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
+            const __m128i lanes
+                = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+                    _mm_add_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])), _mm_set1_epi8(8)));
+            const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
+            n += kGathers.count[lo];
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
+            n += kGathers.count[hi];
+        }
+        p += c.used;
+    }
+    return n;
 }
 
 #endif

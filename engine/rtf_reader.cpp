@@ -196,7 +196,7 @@ struct Chunk {
 inline Chunk classify(const char* p) noexcept
 {
     Chunk c;
-    std::uint64_t backslash = 0, escape = 0, lineBreak = 0, stop = 0, badHex = 0;
+    std::uint64_t escape = 0, dropped = 0, stop = 0;
     const auto bits
         = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
     // The digits two bytes on from each lane; those three bytes on are the same one lane further.
@@ -214,12 +214,13 @@ inline Chunk classify(const char* p) noexcept
         const __m128i isBackslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
         const __m128i isEscape = _mm_and_si128(isBackslash, _mm_cmpeq_epi8(load(1), _mm_set1_epi8('\'')));
         const HexDigits& hi = first[g];
-        const HexDigits lo = g + 1 < kChunk / 16
-            ? HexDigits { _mm_or_si128(_mm_srli_si128(first[g].value, 1), _mm_slli_si128(first[g + 1].value, 15)),
-                  _mm_or_si128(_mm_srli_si128(first[g].valid, 1), _mm_slli_si128(first[g + 1].valid, 15)) }
-            : last;
-        const __m128i value = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi.value, 4), _mm_set1_epi8(char(0xF0))),
-            _mm_and_si128(lo.value, _mm_set1_epi8(0x0F)));
+        const HexDigits lo = g + 1 < kChunk / 16 ? HexDigits { _mm_or_si128(_mm_srli_si128(first[g].value, 1),
+                                                                   _mm_slli_si128(first[g + 1].value, 15)),
+            _mm_or_si128(_mm_srli_si128(first[g].valid, 1), _mm_slli_si128(first[g + 1].valid, 15)) }
+                                                 : last;
+        const __m128i value
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi.value, 4), _mm_set1_epi8(char(0xF0))),
+                _mm_and_si128(lo.value, _mm_set1_epi8(0x0F)));
         c.values[g] = _mm_or_si128(_mm_and_si128(isEscape, value), _mm_andnot_si128(isEscape, v));
         const __m128i isBreak
             = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
@@ -228,20 +229,21 @@ inline Chunk classify(const char* p) noexcept
         const __m128i isStop = _mm_or_si128(
             _mm_andnot_si128(_mm_or_si128(isBreak, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))), low),
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-        backslash |= bits(isBackslash) << (g * 16);
         escape |= bits(isEscape) << (g * 16);
-        lineBreak |= bits(isBreak) << (g * 16);
-        stop |= bits(isStop) << (g * 16);
-        badHex |= bits(_mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)) << (g * 16);
+        // Not a character of its own: a backslash (an escape's is kept as the escape), CR, LF.
+        dropped |= bits(_mm_or_si128(isBackslash, isBreak)) << (g * 16);
+        // Also a backslash that starts no escape, and an escape without two hex digits.
+        stop |= bits(_mm_or_si128(_mm_or_si128(isStop, _mm_andnot_si128(isEscape, isBackslash)),
+                    _mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)))
+            << (g * 16);
     }
-    stop |= (backslash & ~escape) | badHex;
     const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
     const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
     escape &= before;
     // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
     // near the end reaches into the next chunk.
     const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
-    c.keep = (escape | ~(backslash | lineBreak)) & ~inside & before;
+    c.keep = (escape | ~dropped) & ~inside & before;
     const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
     c.used = std::max(length, reach);
     return c;
@@ -317,8 +319,8 @@ __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
             const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
             const __m128i lanes
                 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
-                    _mm_add_epi8(
-                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])), _mm_set1_epi8(8)));
+                    _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
+                        _mm_set1_epi8(8)));
             const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
             n += kGathers.count[lo];

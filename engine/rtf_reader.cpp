@@ -163,18 +163,27 @@ constexpr std::size_t kChunkReach = kChunk + 3;
 // Bytes a chunk may write past its characters (the gathering stores 8 bytes at a time).
 constexpr std::size_t kChunkSlack = 8;
 
-// The value of each hex digit (0-15), 0x80 in the lanes that hold none.
-inline __m128i hexDigits(__m128i v) noexcept
+// Each byte read as a hex digit: its value (0-15; anything in a lane that holds no digit) and
+// whether it is one.
+struct HexDigits {
+    __m128i value;
+    __m128i valid;
+};
+
+// All bytes from a to b (a <= b), as unsigned numbers.
+inline __m128i inRange(__m128i v, char a, char b) noexcept
 {
-    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i isDigit
-        = _mm_and_si128(_mm_cmpgt_epi8(digit, _mm_set1_epi8(-1)), _mm_cmplt_epi8(digit, _mm_set1_epi8(10)));
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i isLetter
-        = _mm_and_si128(_mm_cmpgt_epi8(letter, _mm_set1_epi8(-1)), _mm_cmplt_epi8(letter, _mm_set1_epi8(6)));
-    const __m128i value = _mm_or_si128(
-        _mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-    return _mm_or_si128(value, _mm_andnot_si128(_mm_or_si128(isDigit, isLetter), _mm_set1_epi8(char(0x80))));
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(a));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(b - a))), d);
+}
+
+inline HexDigits hexDigits(__m128i v) noexcept
+{
+    const __m128i isLetter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f');
+    // '0'-'9' are 0x30-0x39, 'A'-'F' and 'a'-'f' end in 1-6: nine short of their value.
+    const __m128i value
+        = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(isLetter, _mm_set1_epi8(9)));
+    return { value, _mm_or_si128(inRange(v, '0', '9'), isLetter) };
 }
 
 struct Chunk {
@@ -187,9 +196,15 @@ struct Chunk {
 inline Chunk classify(const char* p) noexcept
 {
     Chunk c;
-    std::uint64_t backslash = 0, escape = 0, lineBreak = 0, stop = 0, badHex = 0;
+    std::uint64_t escape = 0, dropped = 0, stop = 0;
     const auto bits
         = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+    // The digits two bytes on from each lane; those three bytes on are the same one lane further.
+    HexDigits first[kChunk / 16];
+#pragma GCC unroll 4
+    for (std::size_t g = 0; g < kChunk / 16; ++g)
+        first[g] = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + g * 16 + 2)));
+    const HexDigits last = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kChunk - 16 + 3)));
 #pragma GCC unroll 4
     for (std::size_t g = 0; g < kChunk / 16; ++g) {
         const auto load = [&](std::size_t at) {
@@ -198,10 +213,14 @@ inline Chunk classify(const char* p) noexcept
         const __m128i v = load(0);
         const __m128i isBackslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
         const __m128i isEscape = _mm_and_si128(isBackslash, _mm_cmpeq_epi8(load(1), _mm_set1_epi8('\'')));
-        const __m128i hi = hexDigits(load(2));
-        const __m128i lo = hexDigits(load(3));
+        const HexDigits& hi = first[g];
+        const HexDigits lo = g + 1 < kChunk / 16 ? HexDigits { _mm_or_si128(_mm_srli_si128(first[g].value, 1),
+                                                                   _mm_slli_si128(first[g + 1].value, 15)),
+            _mm_or_si128(_mm_srli_si128(first[g].valid, 1), _mm_slli_si128(first[g + 1].valid, 15)) }
+                                                 : last;
         const __m128i value
-            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi, 4), _mm_set1_epi8(char(0xF0))), lo);
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi.value, 4), _mm_set1_epi8(char(0xF0))),
+                _mm_and_si128(lo.value, _mm_set1_epi8(0x0F)));
         c.values[g] = _mm_or_si128(_mm_and_si128(isEscape, value), _mm_andnot_si128(isEscape, v));
         const __m128i isBreak
             = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
@@ -210,20 +229,21 @@ inline Chunk classify(const char* p) noexcept
         const __m128i isStop = _mm_or_si128(
             _mm_andnot_si128(_mm_or_si128(isBreak, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))), low),
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-        backslash |= bits(isBackslash) << (g * 16);
         escape |= bits(isEscape) << (g * 16);
-        lineBreak |= bits(isBreak) << (g * 16);
-        stop |= bits(isStop) << (g * 16);
-        badHex |= bits(_mm_and_si128(isEscape, _mm_or_si128(hi, lo))) << (g * 16); // 0x80: no digit
+        // Not a character of its own: a backslash (an escape's is kept as the escape), CR, LF.
+        dropped |= bits(_mm_or_si128(isBackslash, isBreak)) << (g * 16);
+        // Also a backslash that starts no escape, and an escape without two hex digits.
+        stop |= bits(_mm_or_si128(_mm_or_si128(isStop, _mm_andnot_si128(isEscape, isBackslash)),
+                    _mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)))
+            << (g * 16);
     }
-    stop |= (backslash & ~escape) | badHex;
     const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
     const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
     escape &= before;
     // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
     // near the end reaches into the next chunk.
     const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
-    c.keep = (escape | ~(backslash | lineBreak)) & ~inside & before;
+    c.keep = (escape | ~dropped) & ~inside & before;
     const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
     c.used = std::max(length, reach);
     return c;
@@ -281,27 +301,35 @@ struct Gathers {
 };
 constexpr Gathers kGathers;
 
+// The same loop as decodeChunks, written out: a gathering step compiled for SSSE3 is not inlined
+// into a function compiled without it.
 __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
     const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
 {
-    return decodeChunks(
-        p, end, out, n, room, spill,
-        [](const Chunk& c, char* to, std::size_t at) __attribute__((target("ssse3"))) {
-            for (std::size_t g = 0; g < kChunk / 16; ++g) {
-                const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
-                const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
-                const __m128i lanes = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        const Chunk c = classify(p);
+        if (c.used == 0)
+            break;
+        for (std::size_t g = 0; g < kChunk / 16; ++g) {
+            const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
+            const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
+            const __m128i lanes
+                = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
                     _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
                         _mm_set1_epi8(8)));
-                const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), gathered);
-                at += kGathers.count[lo];
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_unpackhi_epi64(gathered, gathered));
-                at += kGathers.count[hi];
-            }
-            return at;
-        });
+            const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
+            n += kGathers.count[lo];
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
+            n += kGathers.count[hi];
+        }
+        p += c.used;
+    }
+    return n;
 }
 
 #endif

@@ -337,7 +337,10 @@ __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
 bool canShuffle() noexcept
 {
 #if defined(__SSE2__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    static const bool ssse3 = [] {
+        __builtin_cpu_init(); // in case this runs before the run-time library's own start-up
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
     return ssse3;
 #else
     return false;

@@ -163,18 +163,27 @@ constexpr std::size_t kChunkReach = kChunk + 3;
 // Bytes a chunk may write past its characters (the gathering stores 8 bytes at a time).
 constexpr std::size_t kChunkSlack = 8;
 
-// The value of each hex digit (0-15), 0x80 in the lanes that hold none.
-inline __m128i hexDigits(__m128i v) noexcept
+// Each byte read as a hex digit: its value (0-15; anything in a lane that holds no digit) and
+// whether it is one.
+struct HexDigits {
+    __m128i value;
+    __m128i valid;
+};
+
+// All bytes from a to b (a <= b), as unsigned numbers.
+inline __m128i inRange(__m128i v, char a, char b) noexcept
 {
-    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i isDigit
-        = _mm_and_si128(_mm_cmpgt_epi8(digit, _mm_set1_epi8(-1)), _mm_cmplt_epi8(digit, _mm_set1_epi8(10)));
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i isLetter
-        = _mm_and_si128(_mm_cmpgt_epi8(letter, _mm_set1_epi8(-1)), _mm_cmplt_epi8(letter, _mm_set1_epi8(6)));
-    const __m128i value = _mm_or_si128(
-        _mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-    return _mm_or_si128(value, _mm_andnot_si128(_mm_or_si128(isDigit, isLetter), _mm_set1_epi8(char(0x80))));
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(a));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(b - a))), d);
+}
+
+inline HexDigits hexDigits(__m128i v) noexcept
+{
+    const __m128i isLetter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f');
+    // '0'-'9' are 0x30-0x39, 'A'-'F' and 'a'-'f' end in 1-6: nine short of their value.
+    const __m128i value
+        = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(isLetter, _mm_set1_epi8(9)));
+    return { value, _mm_or_si128(inRange(v, '0', '9'), isLetter) };
 }
 
 struct Chunk {
@@ -187,9 +196,15 @@ struct Chunk {
 inline Chunk classify(const char* p) noexcept
 {
     Chunk c;
-    std::uint64_t backslash = 0, escape = 0, lineBreak = 0, stop = 0, badHex = 0;
+    std::uint64_t escape = 0, dropped = 0, stop = 0;
     const auto bits
         = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+    // The digits two bytes on from each lane; those three bytes on are the same one lane further.
+    HexDigits first[kChunk / 16];
+#pragma GCC unroll 4
+    for (std::size_t g = 0; g < kChunk / 16; ++g)
+        first[g] = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + g * 16 + 2)));
+    const HexDigits last = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kChunk - 16 + 3)));
 #pragma GCC unroll 4
     for (std::size_t g = 0; g < kChunk / 16; ++g) {
         const auto load = [&](std::size_t at) {
@@ -198,10 +213,14 @@ inline Chunk classify(const char* p) noexcept
         const __m128i v = load(0);
         const __m128i isBackslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
         const __m128i isEscape = _mm_and_si128(isBackslash, _mm_cmpeq_epi8(load(1), _mm_set1_epi8('\'')));
-        const __m128i hi = hexDigits(load(2));
-        const __m128i lo = hexDigits(load(3));
+        const HexDigits& hi = first[g];
+        const HexDigits lo = g + 1 < kChunk / 16 ? HexDigits { _mm_or_si128(_mm_srli_si128(first[g].value, 1),
+                                                                   _mm_slli_si128(first[g + 1].value, 15)),
+            _mm_or_si128(_mm_srli_si128(first[g].valid, 1), _mm_slli_si128(first[g + 1].valid, 15)) }
+                                                 : last;
         const __m128i value
-            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi, 4), _mm_set1_epi8(char(0xF0))), lo);
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi.value, 4), _mm_set1_epi8(char(0xF0))),
+                _mm_and_si128(lo.value, _mm_set1_epi8(0x0F)));
         c.values[g] = _mm_or_si128(_mm_and_si128(isEscape, value), _mm_andnot_si128(isEscape, v));
         const __m128i isBreak
             = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
@@ -210,20 +229,21 @@ inline Chunk classify(const char* p) noexcept
         const __m128i isStop = _mm_or_si128(
             _mm_andnot_si128(_mm_or_si128(isBreak, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))), low),
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-        backslash |= bits(isBackslash) << (g * 16);
         escape |= bits(isEscape) << (g * 16);
-        lineBreak |= bits(isBreak) << (g * 16);
-        stop |= bits(isStop) << (g * 16);
-        badHex |= bits(_mm_and_si128(isEscape, _mm_or_si128(hi, lo))) << (g * 16); // 0x80: no digit
+        // Not a character of its own: a backslash (an escape's is kept as the escape), CR, LF.
+        dropped |= bits(_mm_or_si128(isBackslash, isBreak)) << (g * 16);
+        // Also a backslash that starts no escape, and an escape without two hex digits.
+        stop |= bits(_mm_or_si128(_mm_or_si128(isStop, _mm_andnot_si128(isEscape, isBackslash)),
+                    _mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)))
+            << (g * 16);
     }
-    stop |= (backslash & ~escape) | badHex;
     const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
     const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
     escape &= before;
     // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
     // near the end reaches into the next chunk.
     const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
-    c.keep = (escape | ~(backslash | lineBreak)) & ~inside & before;
+    c.keep = (escape | ~dropped) & ~inside & before;
     const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
     c.used = std::max(length, reach);
     return c;
@@ -281,27 +301,35 @@ struct Gathers {
 };
 constexpr Gathers kGathers;
 
+// The same loop as decodeChunks, written out: a gathering step compiled for SSSE3 is not inlined
+// into a function compiled without it.
 __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
     const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
 {
-    return decodeChunks(
-        p, end, out, n, room, spill,
-        [](const Chunk& c, char* to, std::size_t at) __attribute__((target("ssse3"))) {
-            for (std::size_t g = 0; g < kChunk / 16; ++g) {
-                const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
-                const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
-                const __m128i lanes = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        const Chunk c = classify(p);
+        if (c.used == 0)
+            break;
+        for (std::size_t g = 0; g < kChunk / 16; ++g) {
+            const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
+            const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
+            const __m128i lanes
+                = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
                     _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
                         _mm_set1_epi8(8)));
-                const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), gathered);
-                at += kGathers.count[lo];
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_unpackhi_epi64(gathered, gathered));
-                at += kGathers.count[hi];
-            }
-            return at;
-        });
+            const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
+            n += kGathers.count[lo];
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
+            n += kGathers.count[hi];
+        }
+        p += c.used;
+    }
+    return n;
 }
 
 #endif
@@ -427,28 +455,43 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(std::string_view s, bool fast, bool shuffles)
-        : s_(s)
-        , fast_(fast)
+    Reader(bool fast, bool shuffles)
+        : fast_(fast)
         , shuffles_(shuffles)
     {
     }
 
-    Lines run()
+    // Reads the next piece of the document. Every piece but the last must end where no control word
+    // or escape can go on (just after a CR or LF does); what a piece holds is not kept.
+    void add(std::string_view piece)
     {
-        // Blanks (and a byte-order mark) before the opening brace are not text.
-        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
-            i_ = 3;
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
-            ++i_;
+        s_ = piece;
+        i_ = 0;
+        skipBinary();
+        if (!started_) {
+            // Blanks (and a byte-order mark) before the opening brace are not text.
+            if (!sawFirstPiece_ && s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+                i_ = 3;
+            sawFirstPiece_ = true;
+            while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+                ++i_;
+            started_ = i_ < s_.size();
+        }
         while (i_ < s_.size() && !done_) {
             if (skipDepth_ > 0)
                 stepSkipped();
             else
                 step();
         }
+        s_ = {};
+        i_ = 0;
+    }
+
+    Lines finish()
+    {
         if (!line_.empty())
             lines_.push_back(std::move(line_));
+        line_.clear();
         return std::move(lines_);
     }
 
@@ -769,8 +812,8 @@ private:
             break;
         case Op::Bin: {
             // Binary data is never text; skip it, however long it claims to be.
-            const std::size_t n = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
-            i_ += std::min(n, s_.size() - i_);
+            binaryLeft_ = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+            skipBinary();
             break;
         }
         case Op::Font:
@@ -882,6 +925,14 @@ private:
         }
     }
 
+    // The bytes of a binary run, as far as this piece holds them.
+    void skipBinary()
+    {
+        const std::size_t n = std::min(binaryLeft_, s_.size() - i_);
+        i_ += n;
+        binaryLeft_ -= n;
+    }
+
     // ---- inside a group that holds no body text: only braces, escapes and \bin matter ----
     void stepSkipped()
     {
@@ -911,8 +962,10 @@ private:
                 bool hasParam = false;
                 long param = 0;
                 readParam(hasParam, param);
-                if (name == "bin" && hasParam && param > 0)
-                    i_ += std::min(static_cast<std::size_t>(param), s_.size() - i_);
+                if (name == "bin" && hasParam && param > 0) {
+                    binaryLeft_ = static_cast<std::size_t>(param);
+                    skipBinary();
+                }
             } else {
                 // Jump to the next byte that can matter.
                 const char* p = s_.data() + i_;
@@ -924,7 +977,10 @@ private:
         }
     }
 
-    std::string_view s_;
+    std::string_view s_; // the piece being read
+    bool sawFirstPiece_ = false;
+    bool started_ = false; // past the blanks before the document
+    std::size_t binaryLeft_ = 0; // bytes of a binary run still to skip
     bool fast_;
     bool shuffles_; // the processor gathers bytes with SSSE3's shuffle
     std::size_t i_ = 0;
@@ -966,14 +1022,39 @@ namespace {
 
 Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuffles)
 {
-    Reader reader(bytes, fast, shuffles);
-    Lines lines = reader.run();
+    Reader reader(fast, shuffles);
+    reader.add(bytes);
+    Lines lines = reader.finish();
     if (lossless)
         *lossless = !reader.lossy;
     return lines;
 }
 
 } // namespace
+
+struct RtfPieces::State {
+    Reader reader { true, canShuffle() };
+};
+
+RtfPieces::RtfPieces()
+    : state_(std::make_unique<State>())
+{
+}
+
+RtfPieces::~RtfPieces() = default;
+
+void RtfPieces::add(std::string_view piece)
+{
+    state_->reader.add(piece);
+}
+
+Lines RtfPieces::finish(bool* lossless)
+{
+    Lines lines = state_->reader.finish();
+    if (lossless)
+        *lossless = !state_->reader.lossy;
+    return lines;
+}
 
 Lines parseRtf(std::string_view bytes, bool* lossless)
 {

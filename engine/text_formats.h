@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,22 @@ Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);
 // given) becomes false when a character had no 1251 byte and was read as '?'.
 Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);
 Lines parse(std::string_view bytes, bool* lossless = nullptr); // RTF or plain, as the content says
+// parseRtf of a document handed over in pieces, so that a file is read in pieces into one small
+// buffer and never held whole. Each piece but the last must end just after a CR or LF (no control
+// word, escape or parameter goes on past one); the pieces need not outlive add().
+class RtfPieces {
+public:
+    RtfPieces();
+    ~RtfPieces();
+    RtfPieces(const RtfPieces&) = delete;
+    RtfPieces& operator=(const RtfPieces&) = delete;
+    void add(std::string_view piece);
+    Lines finish(bool* lossless = nullptr); // once, after the last piece
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 std::string writeRtf(const Lines& lines); // 1251 RTF, one \par per line
 // Where each line's form starts in a document writeRtf() wrote, and as a last entry where its
 // closing part starts: one more entry than the document has lines. (A document of 4 GiB or more

@@ -41,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool unshuffledLossless = true;
     check(text::detail::parseRtfUnshuffled(bytes, &unshuffledLossless) == rtf);
     check(unshuffledLossless == lossless);
+    // As a file is read: in pieces cut just after line breaks (here after every one).
+    text::RtfPieces pieces;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            pieces.add(bytes.substr(from, i + 1 - from));
+            from = i + 1;
+        }
+    pieces.add(bytes.substr(from));
+    bool piecesLossless = true;
+    check(pieces.finish(&piecesLossless) == rtf);
+    check(piecesLossless == lossless);
 
     const Lines plain = text::parsePlain(bytes);
     for (const auto& line : plain)

@@ -22,7 +22,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kvelar::text {
@@ -192,6 +192,21 @@ struct Chunk {
     std::size_t used = 0; // bytes consumed; 0 when the chunk cannot start
 };
 
+// From a chunk's masks (escapes' first bytes, bytes that are no character of their own, bytes that
+// stop it): the characters to keep and the bytes consumed.
+inline void settle(Chunk& c, std::uint64_t escape, std::uint64_t dropped, std::uint64_t stop) noexcept
+{
+    const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
+    const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
+    escape &= before;
+    // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
+    // near the end reaches into the next chunk.
+    const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
+    c.keep = (escape | ~dropped) & ~inside & before;
+    const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
+    c.used = std::max(length, reach);
+}
+
 // Reads the chunk at p (kChunkReach bytes readable).
 inline Chunk classify(const char* p) noexcept
 {
@@ -237,15 +252,7 @@ inline Chunk classify(const char* p) noexcept
                     _mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)))
             << (g * 16);
     }
-    const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
-    const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
-    escape &= before;
-    // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
-    // near the end reaches into the next chunk.
-    const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
-    c.keep = (escape | ~dropped) & ~inside & before;
-    const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
-    c.used = std::max(length, reach);
+    settle(c, escape, dropped, stop);
     return c;
 }
 
@@ -301,6 +308,23 @@ struct Gathers {
 };
 constexpr Gathers kGathers;
 
+// The kept characters of 16 lanes, in order, to out[n...] (8 bytes of slack written past them).
+__attribute__((target("ssse3"))) inline std::size_t gather16(
+    __m128i values, std::uint64_t keep, char* out, std::size_t n) noexcept
+{
+    const auto lo = static_cast<std::uint8_t>(keep);
+    const auto hi = static_cast<std::uint8_t>(keep >> 8);
+    const __m128i lanes
+        = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+            _mm_add_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])), _mm_set1_epi8(8)));
+    const __m128i gathered = _mm_shuffle_epi8(values, lanes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
+    n += kGathers.count[lo];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
+    return n + kGathers.count[hi];
+}
+
 // The same loop as decodeChunks, written out: a gathering step compiled for SSSE3 is not inlined
 // into a function compiled without it.
 __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
@@ -314,18 +338,88 @@ __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
         const Chunk c = classify(p);
         if (c.used == 0)
             break;
-        for (std::size_t g = 0; g < kChunk / 16; ++g) {
-            const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
-            const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
-            const __m128i lanes
-                = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
-                    _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
-                        _mm_set1_epi8(8)));
-            const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
-            n += kGathers.count[lo];
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
-            n += kGathers.count[hi];
+        for (std::size_t g = 0; g < kChunk / 16; ++g)
+            n = gather16(c.values[g], c.keep >> (g * 16), out, n);
+        p += c.used;
+    }
+    return n;
+}
+
+// The same with AVX2: the chunk is told apart in two 32-byte halves.
+struct WideDigits {
+    __m256i value;
+    __m256i valid;
+};
+
+__attribute__((target("avx2"))) inline __m256i inRange(__m256i v, char a, char b) noexcept
+{
+    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8(a));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(static_cast<char>(b - a))), d);
+}
+
+__attribute__((target("avx2"))) inline WideDigits hexDigits(__m256i v) noexcept
+{
+    const __m256i isLetter = inRange(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'a', 'f');
+    const __m256i value = _mm256_add_epi8(
+        _mm256_and_si256(v, _mm256_set1_epi8(0x0F)), _mm256_and_si256(isLetter, _mm256_set1_epi8(9)));
+    return { value, _mm256_or_si256(inRange(v, '0', '9'), isLetter) };
+}
+
+// (Helpers, not lambdas: a lambda does not take its function's target.)
+__attribute__((target("avx2"))) inline __m256i load32(const char* p) noexcept
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i m) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+}
+
+__attribute__((target("avx2"))) std::size_t decodeChunksWide(
+    const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
+{
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        __m256i values[kChunk / 32];
+        std::uint64_t escape = 0, dropped = 0, stop = 0;
+        for (std::size_t h = 0; h < kChunk / 32; ++h) {
+            const char* const q = p + h * 32;
+            const __m256i v = load32(q);
+            const __m256i isBackslash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\'));
+            const __m256i isEscape
+                = _mm256_and_si256(isBackslash, _mm256_cmpeq_epi8(load32(q + 1), _mm256_set1_epi8('\'')));
+            const WideDigits hi = hexDigits(load32(q + 2));
+            const WideDigits lo = hexDigits(load32(q + 3));
+            const __m256i value = _mm256_or_si256(
+                _mm256_and_si256(_mm256_slli_epi16(hi.value, 4), _mm256_set1_epi8(char(0xF0))),
+                _mm256_and_si256(lo.value, _mm256_set1_epi8(0x0F)));
+            values[h] = _mm256_blendv_epi8(v, value, isEscape);
+            const __m256i isBreak = _mm256_or_si256(
+                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+            const __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v); // signed, as above
+            const __m256i isStop = _mm256_or_si256(
+                _mm256_andnot_si256(
+                    _mm256_or_si256(isBreak, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'))), low),
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')),
+                    _mm256_cmpeq_epi8(v, _mm256_set1_epi8('}'))));
+            escape |= bits32(isEscape) << (h * 32);
+            dropped |= bits32(_mm256_or_si256(isBackslash, isBreak)) << (h * 32);
+            stop
+                |= bits32(_mm256_or_si256(_mm256_or_si256(isStop, _mm256_andnot_si256(isEscape, isBackslash)),
+                       _mm256_andnot_si256(_mm256_and_si256(hi.valid, lo.valid), isEscape)))
+                << (h * 32);
+        }
+        Chunk c;
+        settle(c, escape, dropped, stop);
+        if (c.used == 0)
+            break;
+        for (std::size_t h = 0; h < kChunk / 32; ++h) {
+            n = gather16(_mm256_castsi256_si128(values[h]), c.keep >> (h * 32), out, n);
+            n = gather16(_mm256_extracti128_si256(values[h], 1), c.keep >> (h * 32 + 16), out, n);
         }
         p += c.used;
     }
@@ -334,13 +428,21 @@ __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
 
 #endif
 
-bool canShuffle() noexcept
+// The widest way of gathering a chunk's characters that the processor has.
+detail::RtfGather widestGather() noexcept
 {
 #if defined(__SSE2__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3;
+    static const detail::RtfGather widest = [] {
+        __builtin_cpu_init(); // in case this runs before the run-time library's own start-up
+        if (__builtin_cpu_supports("avx2"))
+            return detail::RtfGather::Wide;
+        if (__builtin_cpu_supports("ssse3"))
+            return detail::RtfGather::Shuffle;
+        return detail::RtfGather::Bytes;
+    }();
+    return widest;
 #else
-    return false;
+    return detail::RtfGather::Bytes;
 #endif
 }
 
@@ -455,9 +557,9 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(bool fast, bool shuffles)
+    Reader(bool fast, detail::RtfGather gather)
         : fast_(fast)
-        , shuffles_(shuffles)
+        , gather_(gather)
     {
     }
 
@@ -675,8 +777,17 @@ private:
         };
         for (;;) {
 #if defined(__SSE2__)
-            n = shuffles_ ? decodeChunksShuffled(p, end, buf, n, kBuf, line_)
-                          : decodeChunksPlain(p, end, buf, n, kBuf, line_);
+            switch (gather_) {
+            case detail::RtfGather::Wide:
+                n = decodeChunksWide(p, end, buf, n, kBuf, line_);
+                break;
+            case detail::RtfGather::Shuffle:
+                n = decodeChunksShuffled(p, end, buf, n, kBuf, line_);
+                break;
+            case detail::RtfGather::Bytes:
+                n = decodeChunksPlain(p, end, buf, n, kBuf, line_);
+                break;
+            }
 #endif
             const char* q = p;
             while (q < end && kSpecials.plain[static_cast<unsigned char>(*q)])
@@ -982,7 +1093,7 @@ private:
     bool started_ = false; // past the blanks before the document
     std::size_t binaryLeft_ = 0; // bytes of a binary run still to skip
     bool fast_;
-    bool shuffles_; // the processor gathers bytes with SSSE3's shuffle
+    detail::RtfGather gather_; // how the fast path gathers a chunk's characters
     std::size_t i_ = 0;
     bool done_ = false;
     Lines lines_;
@@ -1020,9 +1131,9 @@ bool isRtf(std::string_view bytes) noexcept
 
 namespace {
 
-Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuffles)
+Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, detail::RtfGather gather)
 {
-    Reader reader(fast, shuffles);
+    Reader reader(fast, gather);
     reader.add(bytes);
     Lines lines = reader.finish();
     if (lossless)
@@ -1033,7 +1144,7 @@ Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuff
 } // namespace
 
 struct RtfPieces::State {
-    Reader reader { true, canShuffle() };
+    Reader reader { true, widestGather() };
 };
 
 RtfPieces::RtfPieces()
@@ -1058,17 +1169,17 @@ Lines RtfPieces::finish(bool* lossless)
 
 Lines parseRtf(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, true, canShuffle());
+    return parseRtfWith(bytes, lossless, true, widestGather());
 }
 
 Lines detail::parseRtfGeneral(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, false, false);
+    return parseRtfWith(bytes, lossless, false, detail::RtfGather::Bytes);
 }
 
-Lines detail::parseRtfUnshuffled(std::string_view bytes, bool* lossless)
+Lines detail::parseRtfGathering(std::string_view bytes, RtfGather gather, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, true, false);
+    return parseRtfWith(bytes, lossless, true, std::min(gather, widestGather()));
 }
 
 } // namespace kvelar::text

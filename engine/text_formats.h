@@ -89,9 +89,12 @@ namespace detail {
 // characters, \'xx escapes and \par, decoded in tight loops): every byte takes the general path.
 // The two must give the same lines; checks compare them.
 Lines parseRtfGeneral(std::string_view bytes, bool* lossless = nullptr);
-// parseRtf as a processor without SSSE3 runs it: the fast path gathers the characters of each
-// 64-byte chunk one by one instead of with a byte shuffle.
-Lines parseRtfUnshuffled(std::string_view bytes, bool* lossless = nullptr);
+// How the fast path gathers the characters of each 64-byte chunk of body text: one by one (SSE2
+// alone), 16 lanes at a time with SSSE3's byte shuffle, or with the chunk told apart in 32-byte
+// halves with AVX2. parseRtf takes the widest the processor has; all must read alike.
+enum class RtfGather { Bytes, Shuffle, Wide };
+// parseRtf gathering the given way, or the widest the processor has if that is narrower.
+Lines parseRtfGathering(std::string_view bytes, RtfGather gather, bool* lossless = nullptr);
 } // namespace detail
 } // namespace text
 

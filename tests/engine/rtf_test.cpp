@@ -277,14 +277,17 @@ TEST(Rtf, ChunksAndPiecesReadAsTheGeneralPath)
         }
         if (rng() % 2)
             in += '}';
-        bool fast = true;
-        bool portable = true;
         bool general = true;
         const Lines lines = text::detail::parseRtfGeneral(in, &general);
+        bool fast = true;
         EXPECT_EQ(text::parseRtf(in, &fast), lines) << in;
-        EXPECT_EQ(text::detail::parseRtfUnshuffled(in, &portable), lines) << in;
         EXPECT_EQ(fast, general);
-        EXPECT_EQ(portable, general);
+        for (const auto gather : { text::detail::RtfGather::Bytes, text::detail::RtfGather::Shuffle,
+                 text::detail::RtfGather::Wide }) {
+            bool lossless = true;
+            EXPECT_EQ(text::detail::parseRtfGathering(in, gather, &lossless), lines) << in;
+            EXPECT_EQ(lossless, general);
+        }
 
         // The same document in pieces cut just after line breaks, as a file is read.
         text::RtfPieces pieces;

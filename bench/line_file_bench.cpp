@@ -118,6 +118,17 @@ void BM_RtfParse(benchmark::State& state)
     report(state, rtf.size());
 }
 
+// The parse with each way of gathering a chunk's characters: 0 one by one (SSE2 alone), 1 with
+// SSSE3's byte shuffle, 2 with AVX2 (each falls back to the widest the processor has).
+void BM_RtfParseGathering(benchmark::State& state)
+{
+    const std::string rtf = text::writeRtf(base());
+    const auto gather = static_cast<text::detail::RtfGather>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text::detail::parseRtfGathering(rtf, gather));
+    report(state, rtf.size());
+}
+
 void BM_PlainParse(benchmark::State& state)
 {
     const std::string plain = plainBytes();
@@ -232,6 +243,7 @@ void BM_RtfSaveDurable(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RtfParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfParseGathering)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoadFile)->Unit(benchmark::kMillisecond);

@@ -139,6 +139,54 @@ Bytes readBytes(const fs::path& path, std::string_view name, Stamp* before)
     return out;
 }
 
+void readInPieces(const fs::path& path, std::string_view name, Stamp* before,
+    const std::function<void(std::string_view piece, bool last)>& use)
+{
+    struct stat st;
+    Fd fd(openForReading(path, name, st));
+    if (before)
+        *before = fromStat(st);
+    std::size_t capacity = std::min(capacityFor(st), kReadPiece);
+    std::unique_ptr<char[]> buffer(new char[capacity]); // not zero-filled: reads fill what is used
+    std::size_t filled = 0; // bytes in the buffer, those after the last line break first
+    std::uintmax_t total = 0;
+    for (;;) {
+        // Fill the buffer, so that a piece is as long as it can be (and the first one shows the
+        // file's start whole).
+        bool end = false;
+        while (filled < capacity) {
+            const std::size_t n = readSome(fd.get(), buffer.get() + filled, capacity - filled, name);
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+            total += n;
+            if (total > kMaxFileSize) // grown past the limit while being read
+                throw tooLarge(name);
+        }
+        if (end) {
+            use({ buffer.get(), filled }, true);
+            return;
+        }
+        std::size_t cut = filled;
+        while (cut > 0 && buffer[cut - 1] != '\r' && buffer[cut - 1] != '\n')
+            --cut;
+        if (cut == 0) {
+            // No line break at all: a longer buffer (as large as the file at most, as read() uses).
+            const std::size_t bigger = std::min<std::size_t>(capacity * 2, kMaxFileSize + 1);
+            std::unique_ptr<char[]> grown(new char[bigger]);
+            std::memcpy(grown.get(), buffer.get(), filled);
+            buffer = std::move(grown);
+            capacity = bigger;
+            continue;
+        }
+        use({ buffer.get(), cut }, false);
+        std::memmove(buffer.get(), buffer.get() + cut, filled - cut);
+        filled -= cut;
+    }
+}
+
 std::uint64_t fingerprint(const fs::path& path, std::string_view name, Stamp* before)
 {
     struct stat st;
@@ -146,11 +194,10 @@ std::uint64_t fingerprint(const fs::path& path, std::string_view name, Stamp* be
     if (before)
         *before = fromStat(st);
     // Small enough to stay in the processor's cache between the read and the hashing.
-    constexpr std::size_t kPiece = 128 * 1024;
-    const std::unique_ptr<char[]> piece(new char[kPiece]);
+    const std::unique_ptr<char[]> piece(new char[kReadPiece]);
     ContentHash hash;
     for (;;) {
-        const std::size_t n = readSome(fd.get(), piece.get(), kPiece, name);
+        const std::size_t n = readSome(fd.get(), piece.get(), kReadPiece, name);
         if (n == 0)
             return hash.value();
         hash.add({ piece.get(), n });

@@ -76,6 +76,16 @@ struct Bytes {
 // read() into such a buffer.
 Bytes readBytes(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
 
+// Reads the file at a resolved path from start to end in pieces through one buffer of about
+// kReadPiece bytes, handing each piece to `use` (last: the end of the file follows). Every piece but
+// the last ends just after a line break (CR or LF): the bytes after the last one in the buffer
+// wait for the next piece, and a stretch longer than the buffer without any line break grows it.
+// The pieces hold every byte of the file once, in order. *before as for read(); the 1 GiB limit
+// holds as for read(). Throws PlatformError::cannotOpen(name).
+inline constexpr std::size_t kReadPiece = 128 * 1024;
+void readInPieces(const std::filesystem::path& path, std::string_view name, Stamp* before,
+    const std::function<void(std::string_view piece, bool last)>& use);
+
 // A fast 64-bit fingerprint of a byte stream (XXH3); the result does not depend on how the stream
 // is cut into pieces. Not a defence against a forger: it tells a file that was edited from the one
 // that was saved.

@@ -58,6 +58,20 @@ bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, 
     return ::read(fd.get(), &more, 1) == 0;
 }
 
+// Whether the start of a file tells already whether it is an RTF document (text::isRtf): five
+// bytes past the byte-order mark and the blanks that may come first.
+bool formShows(std::string_view start)
+{
+    std::size_t i = 0;
+    if (start.size() < 3)
+        return false;
+    if (start.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    while (i < start.size() && (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n'))
+        ++i;
+    return start.size() - i >= 5;
+}
+
 struct CacheEntry {
     files::Stamp stamp;
     std::shared_ptr<const Lines> lines;
@@ -120,14 +134,42 @@ public:
             }
         }
 
+        // Read in pieces through a small buffer and parsed as they come: the file's bytes are never
+        // all held (a plain-text file still is: its lines are split once it is whole).
         const std::int64_t seen = files::detail::nowNs();
         files::Stamp before;
-        const files::detail::Bytes bytes = files::detail::readBytes(path, name, &before);
-        const bool racy = files::detail::isRacy(before, seen);
+        bool racy = false;
+        files::detail::ContentHash hash;
+        enum class Form { Unknown, Rtf, Plain } form = Form::Unknown;
+        std::string held; // the file's start until its form shows, then all of a plain-text file
+        text::RtfPieces rtf;
+        bool first = true;
+        files::detail::readInPieces(path, name, &before, [&](std::string_view piece, bool last) {
+            if (first) {
+                racy = files::detail::isRacy(before, seen);
+                first = false;
+            }
+            if (racy)
+                hash.add(piece);
+            if (form == Form::Rtf) {
+                rtf.add(piece);
+                return;
+            }
+            held.append(piece);
+            if (form == Form::Unknown && (last || formShows(held))) {
+                form = text::isRtf(held) ? Form::Rtf : Form::Plain;
+                if (form == Form::Rtf) {
+                    rtf.add(held);
+                    held = std::string();
+                } else if (!last) {
+                    held.reserve(static_cast<std::size_t>(before.size) + 1);
+                }
+            }
+        });
         bool lossless = true;
-        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(text::parse(bytes.view(), &lossless));
-        store(key, before, lines, racy, racy ? files::detail::ContentHash::of(bytes.view()) : 0, false,
-            !lossless, text::isRtf(bytes.view()));
+        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(
+            form == Form::Rtf ? rtf.finish(&lossless) : text::parse(held, &lossless));
+        store(key, before, lines, racy, racy ? hash.value() : 0, false, !lossless, form == Form::Rtf);
         return lines;
     }
 

@@ -22,7 +22,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kvelar::text {
@@ -163,18 +163,27 @@ constexpr std::size_t kChunkReach = kChunk + 3;
 // Bytes a chunk may write past its characters (the gathering stores 8 bytes at a time).
 constexpr std::size_t kChunkSlack = 8;
 
-// The value of each hex digit (0-15), 0x80 in the lanes that hold none.
-inline __m128i hexDigits(__m128i v) noexcept
+// Each byte read as a hex digit: its value (0-15; anything in a lane that holds no digit) and
+// whether it is one.
+struct HexDigits {
+    __m128i value;
+    __m128i valid;
+};
+
+// All bytes from a to b (a <= b), as unsigned numbers.
+inline __m128i inRange(__m128i v, char a, char b) noexcept
 {
-    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i isDigit
-        = _mm_and_si128(_mm_cmpgt_epi8(digit, _mm_set1_epi8(-1)), _mm_cmplt_epi8(digit, _mm_set1_epi8(10)));
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i isLetter
-        = _mm_and_si128(_mm_cmpgt_epi8(letter, _mm_set1_epi8(-1)), _mm_cmplt_epi8(letter, _mm_set1_epi8(6)));
-    const __m128i value = _mm_or_si128(
-        _mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-    return _mm_or_si128(value, _mm_andnot_si128(_mm_or_si128(isDigit, isLetter), _mm_set1_epi8(char(0x80))));
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(a));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(b - a))), d);
+}
+
+inline HexDigits hexDigits(__m128i v) noexcept
+{
+    const __m128i isLetter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'f');
+    // '0'-'9' are 0x30-0x39, 'A'-'F' and 'a'-'f' end in 1-6: nine short of their value.
+    const __m128i value
+        = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(isLetter, _mm_set1_epi8(9)));
+    return { value, _mm_or_si128(inRange(v, '0', '9'), isLetter) };
 }
 
 struct Chunk {
@@ -183,13 +192,34 @@ struct Chunk {
     std::size_t used = 0; // bytes consumed; 0 when the chunk cannot start
 };
 
+// From a chunk's masks (escapes' first bytes, bytes that are no character of their own, bytes that
+// stop it): the characters to keep and the bytes consumed.
+inline void settle(Chunk& c, std::uint64_t escape, std::uint64_t dropped, std::uint64_t stop) noexcept
+{
+    const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
+    const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
+    escape &= before;
+    // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
+    // near the end reaches into the next chunk.
+    const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
+    c.keep = (escape | ~dropped) & ~inside & before;
+    const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
+    c.used = std::max(length, reach);
+}
+
 // Reads the chunk at p (kChunkReach bytes readable).
 inline Chunk classify(const char* p) noexcept
 {
     Chunk c;
-    std::uint64_t backslash = 0, escape = 0, lineBreak = 0, stop = 0, badHex = 0;
+    std::uint64_t escape = 0, dropped = 0, stop = 0;
     const auto bits
         = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))); };
+    // The digits two bytes on from each lane; those three bytes on are the same one lane further.
+    HexDigits first[kChunk / 16];
+#pragma GCC unroll 4
+    for (std::size_t g = 0; g < kChunk / 16; ++g)
+        first[g] = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + g * 16 + 2)));
+    const HexDigits last = hexDigits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kChunk - 16 + 3)));
 #pragma GCC unroll 4
     for (std::size_t g = 0; g < kChunk / 16; ++g) {
         const auto load = [&](std::size_t at) {
@@ -198,10 +228,14 @@ inline Chunk classify(const char* p) noexcept
         const __m128i v = load(0);
         const __m128i isBackslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
         const __m128i isEscape = _mm_and_si128(isBackslash, _mm_cmpeq_epi8(load(1), _mm_set1_epi8('\'')));
-        const __m128i hi = hexDigits(load(2));
-        const __m128i lo = hexDigits(load(3));
+        const HexDigits& hi = first[g];
+        const HexDigits lo = g + 1 < kChunk / 16 ? HexDigits { _mm_or_si128(_mm_srli_si128(first[g].value, 1),
+                                                                   _mm_slli_si128(first[g + 1].value, 15)),
+            _mm_or_si128(_mm_srli_si128(first[g].valid, 1), _mm_slli_si128(first[g + 1].valid, 15)) }
+                                                 : last;
         const __m128i value
-            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi, 4), _mm_set1_epi8(char(0xF0))), lo);
+            = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi.value, 4), _mm_set1_epi8(char(0xF0))),
+                _mm_and_si128(lo.value, _mm_set1_epi8(0x0F)));
         c.values[g] = _mm_or_si128(_mm_and_si128(isEscape, value), _mm_andnot_si128(isEscape, v));
         const __m128i isBreak
             = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
@@ -210,22 +244,15 @@ inline Chunk classify(const char* p) noexcept
         const __m128i isStop = _mm_or_si128(
             _mm_andnot_si128(_mm_or_si128(isBreak, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))), low),
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-        backslash |= bits(isBackslash) << (g * 16);
         escape |= bits(isEscape) << (g * 16);
-        lineBreak |= bits(isBreak) << (g * 16);
-        stop |= bits(isStop) << (g * 16);
-        badHex |= bits(_mm_and_si128(isEscape, _mm_or_si128(hi, lo))) << (g * 16); // 0x80: no digit
+        // Not a character of its own: a backslash (an escape's is kept as the escape), CR, LF.
+        dropped |= bits(_mm_or_si128(isBackslash, isBreak)) << (g * 16);
+        // Also a backslash that starts no escape, and an escape without two hex digits.
+        stop |= bits(_mm_or_si128(_mm_or_si128(isStop, _mm_andnot_si128(isEscape, isBackslash)),
+                    _mm_andnot_si128(_mm_and_si128(hi.valid, lo.valid), isEscape)))
+            << (g * 16);
     }
-    stop |= (backslash & ~escape) | badHex;
-    const auto length = static_cast<unsigned>(std::countr_zero(stop)); // 64 when there is none
-    const std::uint64_t before = length < 64 ? (std::uint64_t { 1 } << length) - 1 : ~std::uint64_t { 0 };
-    escape &= before;
-    // Every escape before the stop is whole (its quote and digits are no stop bytes); one begun
-    // near the end reaches into the next chunk.
-    const std::uint64_t inside = (escape << 1) | (escape << 2) | (escape << 3);
-    c.keep = (escape | ~(backslash | lineBreak)) & ~inside & before;
-    const unsigned reach = escape != 0 ? 67u - static_cast<unsigned>(std::countl_zero(escape)) : 0u;
-    c.used = std::max(length, reach);
+    settle(c, escape, dropped, stop);
     return c;
 }
 
@@ -281,38 +308,141 @@ struct Gathers {
 };
 constexpr Gathers kGathers;
 
+// The kept characters of 16 lanes, in order, to out[n...] (8 bytes of slack written past them).
+__attribute__((target("ssse3"))) inline std::size_t gather16(
+    __m128i values, std::uint64_t keep, char* out, std::size_t n) noexcept
+{
+    const auto lo = static_cast<std::uint8_t>(keep);
+    const auto hi = static_cast<std::uint8_t>(keep >> 8);
+    const __m128i lanes
+        = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
+            _mm_add_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])), _mm_set1_epi8(8)));
+    const __m128i gathered = _mm_shuffle_epi8(values, lanes);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), gathered);
+    n += kGathers.count[lo];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_unpackhi_epi64(gathered, gathered));
+    return n + kGathers.count[hi];
+}
+
+// The same loop as decodeChunks, written out: a gathering step compiled for SSSE3 is not inlined
+// into a function compiled without it.
 __attribute__((target("ssse3"))) std::size_t decodeChunksShuffled(
     const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
 {
-    return decodeChunks(
-        p, end, out, n, room, spill,
-        [](const Chunk& c, char* to, std::size_t at) __attribute__((target("ssse3"))) {
-            for (std::size_t g = 0; g < kChunk / 16; ++g) {
-                const auto lo = static_cast<std::uint8_t>(c.keep >> (g * 16));
-                const auto hi = static_cast<std::uint8_t>(c.keep >> (g * 16 + 8));
-                const __m128i lanes = _mm_unpacklo_epi64(
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[lo])),
-                    _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGathers.lanes[hi])),
-                        _mm_set1_epi8(8)));
-                const __m128i gathered = _mm_shuffle_epi8(c.values[g], lanes);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), gathered);
-                at += kGathers.count[lo];
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to + at), _mm_unpackhi_epi64(gathered, gathered));
-                at += kGathers.count[hi];
-            }
-            return at;
-        });
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        const Chunk c = classify(p);
+        if (c.used == 0)
+            break;
+        for (std::size_t g = 0; g < kChunk / 16; ++g)
+            n = gather16(c.values[g], c.keep >> (g * 16), out, n);
+        p += c.used;
+    }
+    return n;
+}
+
+// The same with AVX2: the chunk is told apart in two 32-byte halves.
+struct WideDigits {
+    __m256i value;
+    __m256i valid;
+};
+
+__attribute__((target("avx2"))) inline __m256i inRange(__m256i v, char a, char b) noexcept
+{
+    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8(a));
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(static_cast<char>(b - a))), d);
+}
+
+__attribute__((target("avx2"))) inline WideDigits hexDigits(__m256i v) noexcept
+{
+    const __m256i isLetter = inRange(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'a', 'f');
+    const __m256i value = _mm256_add_epi8(
+        _mm256_and_si256(v, _mm256_set1_epi8(0x0F)), _mm256_and_si256(isLetter, _mm256_set1_epi8(9)));
+    return { value, _mm256_or_si256(inRange(v, '0', '9'), isLetter) };
+}
+
+// (Helpers, not lambdas: a lambda does not take its function's target.)
+__attribute__((target("avx2"))) inline __m256i load32(const char* p) noexcept
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t bits32(__m256i m) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
+}
+
+__attribute__((target("avx2"))) std::size_t decodeChunksWide(
+    const char*& p, const char* end, char* out, std::size_t n, std::size_t room, std::string& spill) noexcept
+{
+    while (static_cast<std::size_t>(end - p) >= kChunkReach) {
+        if (n > room - kChunk - kChunkSlack) {
+            spill.append(out, n);
+            n = 0;
+        }
+        __m256i values[kChunk / 32];
+        std::uint64_t escape = 0, dropped = 0, stop = 0;
+        for (std::size_t h = 0; h < kChunk / 32; ++h) {
+            const char* const q = p + h * 32;
+            const __m256i v = load32(q);
+            const __m256i isBackslash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\'));
+            const __m256i isEscape
+                = _mm256_and_si256(isBackslash, _mm256_cmpeq_epi8(load32(q + 1), _mm256_set1_epi8('\'')));
+            const WideDigits hi = hexDigits(load32(q + 2));
+            const WideDigits lo = hexDigits(load32(q + 3));
+            const __m256i value = _mm256_or_si256(
+                _mm256_and_si256(_mm256_slli_epi16(hi.value, 4), _mm256_set1_epi8(char(0xF0))),
+                _mm256_and_si256(lo.value, _mm256_set1_epi8(0x0F)));
+            values[h] = _mm256_blendv_epi8(v, value, isEscape);
+            const __m256i isBreak = _mm256_or_si256(
+                _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+            const __m256i low = _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v); // signed, as above
+            const __m256i isStop = _mm256_or_si256(
+                _mm256_andnot_si256(
+                    _mm256_or_si256(isBreak, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t'))), low),
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')),
+                    _mm256_cmpeq_epi8(v, _mm256_set1_epi8('}'))));
+            escape |= bits32(isEscape) << (h * 32);
+            dropped |= bits32(_mm256_or_si256(isBackslash, isBreak)) << (h * 32);
+            stop
+                |= bits32(_mm256_or_si256(_mm256_or_si256(isStop, _mm256_andnot_si256(isEscape, isBackslash)),
+                       _mm256_andnot_si256(_mm256_and_si256(hi.valid, lo.valid), isEscape)))
+                << (h * 32);
+        }
+        Chunk c;
+        settle(c, escape, dropped, stop);
+        if (c.used == 0)
+            break;
+        for (std::size_t h = 0; h < kChunk / 32; ++h) {
+            n = gather16(_mm256_castsi256_si128(values[h]), c.keep >> (h * 32), out, n);
+            n = gather16(_mm256_extracti128_si256(values[h], 1), c.keep >> (h * 32 + 16), out, n);
+        }
+        p += c.used;
+    }
+    return n;
 }
 
 #endif
 
-bool canShuffle() noexcept
+// The widest way of gathering a chunk's characters that the processor has.
+detail::RtfGather widestGather() noexcept
 {
 #if defined(__SSE2__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    return ssse3;
+    static const detail::RtfGather widest = [] {
+        __builtin_cpu_init(); // in case this runs before the run-time library's own start-up
+        if (__builtin_cpu_supports("avx2"))
+            return detail::RtfGather::Wide;
+        if (__builtin_cpu_supports("ssse3"))
+            return detail::RtfGather::Shuffle;
+        return detail::RtfGather::Bytes;
+    }();
+    return widest;
 #else
-    return false;
+    return detail::RtfGather::Bytes;
 #endif
 }
 
@@ -427,28 +557,43 @@ struct GroupState {
 
 class Reader {
 public:
-    Reader(std::string_view s, bool fast, bool shuffles)
-        : s_(s)
-        , fast_(fast)
-        , shuffles_(shuffles)
+    Reader(bool fast, detail::RtfGather gather)
+        : fast_(fast)
+        , gather_(gather)
     {
     }
 
-    Lines run()
+    // Reads the next piece of the document. Every piece but the last must end where no control word
+    // or escape can go on (just after a CR or LF does); what a piece holds is not kept.
+    void add(std::string_view piece)
     {
-        // Blanks (and a byte-order mark) before the opening brace are not text.
-        if (s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
-            i_ = 3;
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
-            ++i_;
+        s_ = piece;
+        i_ = 0;
+        skipBinary();
+        if (!started_) {
+            // Blanks (and a byte-order mark) before the opening brace are not text.
+            if (!sawFirstPiece_ && s_.size() >= 3 && std::memcmp(s_.data(), "\xEF\xBB\xBF", 3) == 0)
+                i_ = 3;
+            sawFirstPiece_ = true;
+            while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+                ++i_;
+            started_ = i_ < s_.size();
+        }
         while (i_ < s_.size() && !done_) {
             if (skipDepth_ > 0)
                 stepSkipped();
             else
                 step();
         }
+        s_ = {};
+        i_ = 0;
+    }
+
+    Lines finish()
+    {
         if (!line_.empty())
             lines_.push_back(std::move(line_));
+        line_.clear();
         return std::move(lines_);
     }
 
@@ -632,8 +777,17 @@ private:
         };
         for (;;) {
 #if defined(__SSE2__)
-            n = shuffles_ ? decodeChunksShuffled(p, end, buf, n, kBuf, line_)
-                          : decodeChunksPlain(p, end, buf, n, kBuf, line_);
+            switch (gather_) {
+            case detail::RtfGather::Wide:
+                n = decodeChunksWide(p, end, buf, n, kBuf, line_);
+                break;
+            case detail::RtfGather::Shuffle:
+                n = decodeChunksShuffled(p, end, buf, n, kBuf, line_);
+                break;
+            case detail::RtfGather::Bytes:
+                n = decodeChunksPlain(p, end, buf, n, kBuf, line_);
+                break;
+            }
 #endif
             const char* q = p;
             while (q < end && kSpecials.plain[static_cast<unsigned char>(*q)])
@@ -769,8 +923,8 @@ private:
             break;
         case Op::Bin: {
             // Binary data is never text; skip it, however long it claims to be.
-            const std::size_t n = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
-            i_ += std::min(n, s_.size() - i_);
+            binaryLeft_ = hasParam && param > 0 ? static_cast<std::size_t>(param) : 0;
+            skipBinary();
             break;
         }
         case Op::Font:
@@ -882,6 +1036,14 @@ private:
         }
     }
 
+    // The bytes of a binary run, as far as this piece holds them.
+    void skipBinary()
+    {
+        const std::size_t n = std::min(binaryLeft_, s_.size() - i_);
+        i_ += n;
+        binaryLeft_ -= n;
+    }
+
     // ---- inside a group that holds no body text: only braces, escapes and \bin matter ----
     void stepSkipped()
     {
@@ -911,8 +1073,10 @@ private:
                 bool hasParam = false;
                 long param = 0;
                 readParam(hasParam, param);
-                if (name == "bin" && hasParam && param > 0)
-                    i_ += std::min(static_cast<std::size_t>(param), s_.size() - i_);
+                if (name == "bin" && hasParam && param > 0) {
+                    binaryLeft_ = static_cast<std::size_t>(param);
+                    skipBinary();
+                }
             } else {
                 // Jump to the next byte that can matter.
                 const char* p = s_.data() + i_;
@@ -924,9 +1088,12 @@ private:
         }
     }
 
-    std::string_view s_;
+    std::string_view s_; // the piece being read
+    bool sawFirstPiece_ = false;
+    bool started_ = false; // past the blanks before the document
+    std::size_t binaryLeft_ = 0; // bytes of a binary run still to skip
     bool fast_;
-    bool shuffles_; // the processor gathers bytes with SSSE3's shuffle
+    detail::RtfGather gather_; // how the fast path gathers a chunk's characters
     std::size_t i_ = 0;
     bool done_ = false;
     Lines lines_;
@@ -964,10 +1131,11 @@ bool isRtf(std::string_view bytes) noexcept
 
 namespace {
 
-Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuffles)
+Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, detail::RtfGather gather)
 {
-    Reader reader(bytes, fast, shuffles);
-    Lines lines = reader.run();
+    Reader reader(fast, gather);
+    reader.add(bytes);
+    Lines lines = reader.finish();
     if (lossless)
         *lossless = !reader.lossy;
     return lines;
@@ -975,19 +1143,43 @@ Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, bool shuff
 
 } // namespace
 
+struct RtfPieces::State {
+    Reader reader { true, widestGather() };
+};
+
+RtfPieces::RtfPieces()
+    : state_(std::make_unique<State>())
+{
+}
+
+RtfPieces::~RtfPieces() = default;
+
+void RtfPieces::add(std::string_view piece)
+{
+    state_->reader.add(piece);
+}
+
+Lines RtfPieces::finish(bool* lossless)
+{
+    Lines lines = state_->reader.finish();
+    if (lossless)
+        *lossless = !state_->reader.lossy;
+    return lines;
+}
+
 Lines parseRtf(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, true, canShuffle());
+    return parseRtfWith(bytes, lossless, true, widestGather());
 }
 
 Lines detail::parseRtfGeneral(std::string_view bytes, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, false, false);
+    return parseRtfWith(bytes, lossless, false, detail::RtfGather::Bytes);
 }
 
-Lines detail::parseRtfUnshuffled(std::string_view bytes, bool* lossless)
+Lines detail::parseRtfGathering(std::string_view bytes, RtfGather gather, bool* lossless)
 {
-    return parseRtfWith(bytes, lossless, true, false);
+    return parseRtfWith(bytes, lossless, true, std::min(gather, widestGather()));
 }
 
 } // namespace kvelar::text

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,22 @@ Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);
 // given) becomes false when a character had no 1251 byte and was read as '?'.
 Lines parsePlain(std::string_view bytes, bool* lossless = nullptr);
 Lines parse(std::string_view bytes, bool* lossless = nullptr); // RTF or plain, as the content says
+// parseRtf of a document handed over in pieces, so that a file is read in pieces into one small
+// buffer and never held whole. Each piece but the last must end just after a CR or LF (no control
+// word, escape or parameter goes on past one); the pieces need not outlive add().
+class RtfPieces {
+public:
+    RtfPieces();
+    ~RtfPieces();
+    RtfPieces(const RtfPieces&) = delete;
+    RtfPieces& operator=(const RtfPieces&) = delete;
+    void add(std::string_view piece);
+    Lines finish(bool* lossless = nullptr); // once, after the last piece
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 std::string writeRtf(const Lines& lines); // 1251 RTF, one \par per line
 // Where each line's form starts in a document writeRtf() wrote, and as a last entry where its
 // closing part starts: one more entry than the document has lines. (A document of 4 GiB or more
@@ -72,9 +89,12 @@ namespace detail {
 // characters, \'xx escapes and \par, decoded in tight loops): every byte takes the general path.
 // The two must give the same lines; checks compare them.
 Lines parseRtfGeneral(std::string_view bytes, bool* lossless = nullptr);
-// parseRtf as a processor without SSSE3 runs it: the fast path gathers the characters of each
-// 64-byte chunk one by one instead of with a byte shuffle.
-Lines parseRtfUnshuffled(std::string_view bytes, bool* lossless = nullptr);
+// How the fast path gathers the characters of each 64-byte chunk of body text: one by one (SSE2
+// alone), 16 lanes at a time with SSSE3's byte shuffle, or with the chunk told apart in 32-byte
+// halves with AVX2. parseRtf takes the widest the processor has; all must read alike.
+enum class RtfGather { Bytes, Shuffle, Wide };
+// parseRtf gathering the given way, or the widest the processor has if that is narrower.
+Lines parseRtfGathering(std::string_view bytes, RtfGather gather, bool* lossless = nullptr);
 } // namespace detail
 } // namespace text
 

@@ -33,14 +33,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool lossless = true;
     const Lines rtf = text::parseRtf(bytes, &lossless);
     roundTrip(rtf);
-    // The reader's fast path for 1251 body text (with and without the byte shuffle) and its general
-    // path read every input alike.
+    // The reader's fast path for 1251 body text (each way of gathering a chunk's characters) and its
+    // general path read every input alike.
     bool generalLossless = true;
     check(text::detail::parseRtfGeneral(bytes, &generalLossless) == rtf);
     check(generalLossless == lossless);
-    bool unshuffledLossless = true;
-    check(text::detail::parseRtfUnshuffled(bytes, &unshuffledLossless) == rtf);
-    check(unshuffledLossless == lossless);
+    for (const auto gather :
+        { text::detail::RtfGather::Bytes, text::detail::RtfGather::Shuffle, text::detail::RtfGather::Wide }) {
+        bool gatherLossless = true;
+        check(text::detail::parseRtfGathering(bytes, gather, &gatherLossless) == rtf);
+        check(gatherLossless == lossless);
+    }
+    // As a file is read: in pieces cut just after line breaks (here after every one).
+    text::RtfPieces pieces;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            pieces.add(bytes.substr(from, i + 1 - from));
+            from = i + 1;
+        }
+    pieces.add(bytes.substr(from));
+    bool piecesLossless = true;
+    check(pieces.finish(&piecesLossless) == rtf);
+    check(piecesLossless == lossless);
 
     const Lines plain = text::parsePlain(bytes);
     for (const auto& line : plain)

@@ -287,6 +287,37 @@ TEST(Files, AFileMadeReadOnlyIsNotReplaced)
     EXPECT_EQ(dir.read("Base/W2.Dat"), "new");
 }
 
+// Pieces hold every byte once, in order, and each but the last ends just after a CR or LF: files
+// of many pieces, one with no line break (the buffer grows), line breaks only, one byte, none.
+TEST(Files, ReadInPiecesHandsOverEveryByteCutAfterLineBreaks)
+{
+    std::string lines;
+    for (int i = 0; lines.size() < 3 * files::detail::kReadPiece; ++i)
+        lines += std::string(static_cast<std::size_t>(i % 300), 'x') + (i % 3 ? "\r\n" : i % 2 ? "\r" : "\n");
+    const std::string cases[] = { lines, std::string(3 * files::detail::kReadPiece + 7, 'y'),
+        std::string(files::detail::kReadPiece + 1, '\n'), "z", "" };
+    test::TempWorkDir dir;
+    for (const std::string& bytes : cases) {
+        dir.write("Base/W1.Dat", bytes);
+        std::string joined;
+        bool ended = false;
+        std::size_t pieces = 0;
+        files::Stamp before;
+        files::detail::readInPieces(
+            files::resolve("Base\\W1.Dat"), "Base\\W1.Dat", &before, [&](std::string_view piece, bool last) {
+                EXPECT_FALSE(ended);
+                ended = last;
+                ++pieces;
+                EXPECT_TRUE(last || (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n')));
+                joined += piece;
+            });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(joined, bytes);
+        EXPECT_EQ(before, files::stamp("Base\\W1.Dat"));
+        EXPECT_GE(pieces, bytes == lines ? 3u : 1u);
+    }
+}
+
 TEST(Files, AFileLargerThanTheLimitIsRefusedWithTheReason)
 {
     test::TempWorkDir dir;

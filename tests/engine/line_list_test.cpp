@@ -215,6 +215,50 @@ TEST(LineList, UnchangedFileGivesSameSnapshotChangedFileIsSeen)
     EXPECT_EQ(c.lines().front(), "X");
 }
 
+// Files are read in pieces of about 128 KB cut after line breaks: files of many pieces, with no
+// line break at all, with the document's start in a later piece, and in plain text read as a
+// parse of their whole bytes; a same-size change anywhere in a freshly read file is still seen.
+TEST(LineList, FilesReadInPiecesReadAsTheirWholeBytes)
+{
+    test::TempWorkDir dir;
+    Lines many;
+    for (int i = 0; i < 4000; ++i)
+        many.push_back(cp("Строка номер ") + std::to_string(i) + cp(" {с} \\ знаками;\tи табом"));
+    const std::string rtf = text::writeRtf(many);
+    std::string oneLine = rtf;
+    std::erase(oneLine, '\n');
+    std::erase(oneLine, '\r');
+    std::string plain;
+    for (std::string_view line : many)
+        (plain += line) += "\r\n";
+    const std::string cases[] = {
+        rtf,
+        oneLine,
+        std::string(300'000, '\n') + rtf,
+        "\xEF\xBB\xBF\r\n" + rtf,
+        plain,
+        cp1251::toUtf8(plain),
+    };
+    for (const std::string& bytes : cases) {
+        ASSERT_GT(bytes.size(), 150'000u); // more than one piece
+        dir.write("Base/W1.Dat", bytes);
+        LineList::forgetParsedFiles();
+        LineList list;
+        list.load("Base\\W1.Dat");
+        const Lines whole = text::parse(bytes);
+        ASSERT_EQ(whole.size(), many.size());
+        EXPECT_EQ(list.lines(), whole) << bytes.substr(0, 40);
+
+        // Within the same clock tick, one character in the first lines changes.
+        std::string changed = bytes;
+        const std::size_t at = changed.find('9');
+        changed[at] = '8';
+        rewriteInPlace(dir.path() / "Base/W1.Dat", changed);
+        list.load("Base\\W1.Dat");
+        EXPECT_EQ(list.lines(), text::parse(changed)) << bytes.substr(0, 40);
+    }
+}
+
 TEST(LineList, ChangingALoadedListLeavesOtherHoldersAlone)
 {
     test::TempWorkDir dir;

@@ -247,14 +247,15 @@ TEST(Rtf, FastPathReadsAsTheGeneralPath)
     }
 }
 
-// Body text in 64-byte chunks must read as byte by byte, wherever a chunk's edge falls: random
-// documents of escapes (either case of hex digit), plain text, line breaks and what stops a chunk
-// (an escaped backslash before a quote, malformed escapes, braces, 8-bit bytes, \par).
-TEST(Rtf, ChunkedBodyTextReadsAsTheGeneralPath)
+// Body text in 64-byte chunks must read as byte by byte, wherever a chunk's edge falls, and a
+// document handed over in pieces as the whole: random documents of escapes (either case of hex
+// digit), plain text, line breaks and what stops a chunk (an escaped backslash before a quote,
+// malformed escapes, braces, 8-bit bytes, \par, binary runs across a piece's end).
+TEST(Rtf, ChunksAndPiecesReadAsTheGeneralPath)
 {
     const char* const pieces[] = { "\\\\'e0", "\\\\", "\\'", "\\'z1", "\\'e\\'e1", "\\{", "\\}", "{", "}",
         "\\par", "\\par ", "\\pard", "\\tab ", "\\u1093?", "\\*", "\r", "\\\r\n", "\r\n", "\n", "\t", "\xe0",
-        "\x01", "!", ";", "^" };
+        "\x01", "!", ";", "^", "\\bin3 \r\nz", "{\\*\\x\\bin4 }\r\n{}", "\\fs24\r\n", "\\u-3913\r\n?" };
     std::mt19937 rng(7);
     for (int doc = 0; doc < 3000; ++doc) {
         std::string in = "{\\rtf1\\ansi\\ansicpg1251 ";
@@ -276,14 +277,30 @@ TEST(Rtf, ChunkedBodyTextReadsAsTheGeneralPath)
         }
         if (rng() % 2)
             in += '}';
-        bool fast = true;
-        bool portable = true;
         bool general = true;
         const Lines lines = text::detail::parseRtfGeneral(in, &general);
+        bool fast = true;
         EXPECT_EQ(text::parseRtf(in, &fast), lines) << in;
-        EXPECT_EQ(text::detail::parseRtfUnshuffled(in, &portable), lines) << in;
         EXPECT_EQ(fast, general);
-        EXPECT_EQ(portable, general);
+        for (const auto gather : { text::detail::RtfGather::Bytes, text::detail::RtfGather::Shuffle,
+                 text::detail::RtfGather::Wide }) {
+            bool lossless = true;
+            EXPECT_EQ(text::detail::parseRtfGathering(in, gather, &lossless), lines) << in;
+            EXPECT_EQ(lossless, general);
+        }
+
+        // The same document in pieces cut just after line breaks, as a file is read.
+        text::RtfPieces pieces;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            if ((in[i] == '\r' || in[i] == '\n') && rng() % 3 == 0) {
+                pieces.add(std::string_view(in).substr(from, i + 1 - from));
+                from = i + 1;
+            }
+        pieces.add(std::string_view(in).substr(from));
+        bool piecesLossless = true;
+        EXPECT_EQ(pieces.finish(&piecesLossless), lines) << in;
+        EXPECT_EQ(piecesLossless, general);
         if (HasFailure())
             return;
     }

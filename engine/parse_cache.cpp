@@ -273,8 +273,9 @@ public:
 private:
     // The runs of `lines` that are lines of `old`: the same characters at the same address (a
     // list built from views of another shares its characters; written characters never change).
-    // Where line i is not the line after the previous run's last, `old` is searched for it, within
-    // a budget of about two passes over `old` in all, so that a list of new lines costs little.
+    // Where line i is not the line after the previous run's last, `old` is searched for it, onwards
+    // from there, then from the start, within a budget of one pass over `old` in all: a search that
+    // finds nothing costs a pass, and a line not found is only written anew.
     static std::vector<text::RtfRun> runsOf(const Lines& lines, const Lines& old)
     {
         std::vector<text::RtfRun> runs;
@@ -282,7 +283,7 @@ private:
         const auto same = [&old](std::size_t k, std::string_view line) {
             return old[k].data() == line.data() && old[k].size() == line.size();
         };
-        std::size_t budget = 2 * m + 64;
+        std::size_t budget = m + 64;
         std::size_t next = 0; // the line of `old` after the last one found
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string_view line = lines[i];

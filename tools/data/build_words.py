@@ -274,6 +274,18 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     return Line(depth, key, replies, exit_mark, where, raw)
 
 
+def _word_end_lines(raw: str) -> list[str]:
+    """"* КЛЮЧ. КЛЮЧ!^ответ;..." guards the short whole keys that follow it against the words that
+    end in them: a line "<letter>КЛЮЧ." for every Cyrillic letter, so «Вода.» is answered here and
+    only «Да.» itself reaches «ДА.». With leading '_' ("_* ? . !^ответ;") the lines are branch
+    lines of that depth and answer every reply that ends in a letter and one of the marks (a wrong
+    guess at a riddle, after the lines for the right answer)."""
+    star = raw.lstrip("_")
+    under = raw[: len(raw) - len(star)]
+    keys, _, replies = star[2:].partition("^")
+    return [f"{under}{letter}{key}^{replies}" for key in keys.split() for letter in WORD_END_LETTERS]
+
+
 def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str]]]):
     """(where, raw line) of one source file, with its shared branch groups written out.
 
@@ -296,21 +308,22 @@ def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str
             elif not raw.startswith("#"):
                 current.append((where, raw))
             continue
-        if raw.startswith("* "):
-            # "* КЛЮЧ. КЛЮЧ!^ответ;..." guards the short whole keys that follow it against the
-            # words that end in them: a line "<letter>КЛЮЧ." for every Cyrillic letter, so
-            # «Вода.» is answered here and only «Да.» itself reaches «ДА.».
-            keys, _, replies = raw[2:].partition("^")
-            for key in keys.split():
-                for letter in WORD_END_LETTERS:
-                    yield where + "*", f"{letter}{key}^{replies}"
+        if raw.lstrip("_").startswith("* "):
+            for line in _word_end_lines(raw):
+                yield where + "*", line
+            if raw.startswith("_"):
+                depth = len(raw) - len(raw.lstrip("_"))
             continue
         if raw.startswith("+ "):
             name = raw[2:].strip()
             if name not in groups:
                 rep.error(where, f"no group {name!r} above this line")
             for source, line in groups.get(name, []):
-                yield source, "_" * depth + line
+                if line.lstrip("_").startswith("* "):
+                    for guard in _word_end_lines("_" * depth + line):
+                        yield source + "*", guard
+                else:
+                    yield source, "_" * depth + line
             continue
         if not raw.strip() or raw.startswith("#"):
             continue

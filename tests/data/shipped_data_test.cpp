@@ -607,7 +607,8 @@ TEST(ShippedPhraseBase, ShortAnswersToTheBotsOwnOfferAreFollowedUp)
         const int reply = dialogue.answerLine();
         ASSERT_GT(reply, offer) << "answered from above the offer: " << u(dialogue.botLine());
         for (int i = offer + 1; i <= reply; ++i)
-            ASSERT_GE(base[i - 1].depth, 1) << "answered outside the offer's block: " << u(base[reply - 1].key);
+            ASSERT_GE(base[i - 1].depth, 1)
+                << "answered outside the offer's block: " << u(base[reply - 1].key);
     }
 }
 

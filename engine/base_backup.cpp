@@ -5,8 +5,10 @@
 #include "codepage.h"
 #include "errors.h"
 #include "files.h"
+#include "files_p.h"
 #include "learning_journal.h"
 #include "line_list.h"
+#include "text_formats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,25 +66,95 @@ std::string now()
 
 } // namespace
 
+namespace {
+
+// readableAsText over content handed over in pieces, each but the last ending just after a line
+// break (an escape's backslash is then never a piece's last byte), so that a large file is checked
+// as it is read, without a buffer of its size.
+class TextCheck {
+public:
+    void add(std::string_view piece)
+    {
+        if (form_ != Form::Unknown)
+            return scan(piece);
+        if (start_.empty() && text::formShows(piece))
+            return decide(piece);
+        start_.append(piece);
+        if (text::formShows(start_)) {
+            decide(start_);
+            start_ = std::string();
+        }
+    }
+
+    bool finish()
+    {
+        if (form_ == Form::Unknown)
+            decide(start_);
+        // Plain text without a NUL byte is readable; a document whose groups never closed is not.
+        return decided_ ? readable_ : form_ == Form::Plain;
+    }
+
+    // The form, from the content's first bytes (or the whole content), and the check of them.
+    void decide(std::string_view start)
+    {
+        form_ = text::isRtf(start) ? Form::Rtf : Form::Plain;
+        scan(start);
+    }
+
+private:
+    void scan(std::string_view bytes)
+    {
+        if (decided_)
+            return;
+        if (form_ == Form::Plain) {
+            if (bytes.find('\0') != std::string_view::npos)
+                settle(false);
+            return;
+        }
+        // An RTF document ends at the brace that closes its first group; readers ignore what
+        // follows, which is where an append that is under way (or was killed) keeps its new tail.
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\0')
+                return settle(false);
+            if (c == '\\')
+                ++i;
+            else if (c == '{')
+                ++depth_;
+            else if (c == '}' && --depth_ == 0)
+                return settle(true);
+        }
+    }
+
+    void settle(bool readable)
+    {
+        decided_ = true;
+        readable_ = readable;
+    }
+
+    enum class Form { Unknown, Rtf, Plain } form_ = Form::Unknown;
+    std::string start_; // the first bytes, until they show the form
+    long depth_ = 0;
+    bool decided_ = false;
+    bool readable_ = false;
+};
+
+// The same for a file, read in pieces. Throws PlatformError::cannotOpen(name).
+bool fileReadableAsText(const std::string& name)
+{
+    TextCheck check;
+    files::detail::readInPieces(
+        files::resolve(name), name, nullptr, [&](std::string_view piece, bool) { check.add(piece); });
+    return check.finish();
+}
+
+} // namespace
+
 bool readableAsText(std::string_view bytes) noexcept
 {
-    if (!text::isRtf(bytes))
-        return bytes.find('\0') == std::string_view::npos;
-    // An RTF document ends at the brace that closes its first group; readers ignore what follows,
-    // which is where an append that is under way (or was killed) keeps its new tail.
-    long depth = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\0')
-            return false;
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return true;
-    }
-    return false;
+    TextCheck check;
+    check.decide(bytes); // the whole content: nothing is held
+    return check.finish();
 }
 
 std::vector<std::string> list()
@@ -157,7 +229,7 @@ std::vector<Unreadable> unreadableFiles()
             continue;
         bool readable = false;
         try {
-            readable = readableAsText(files::readAll(name));
+            readable = fileReadableAsText(name);
         } catch (const PlatformError&) {
         }
         if (readable)
@@ -165,7 +237,7 @@ std::vector<Unreadable> unreadableFiles()
         Unreadable u { file, {} };
         for (const auto& b : backups) {
             try {
-                if (readableAsText(files::readAll(std::string(kFolder) + "\\" + b + "\\" + file))) {
+                if (fileReadableAsText(std::string(kFolder) + "\\" + b + "\\" + file)) {
                     u.backup = b;
                     break;
                 }

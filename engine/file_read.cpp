@@ -89,29 +89,6 @@ std::size_t readSome(int fd, char* to, std::size_t room, std::string_view name)
     }
 }
 
-// Reads to the end into `buffer` (capacity `capacity`), growing it when the file is longer than
-// its size said (it may grow while we read, or be a file of size 0 that is not empty). Returns the
-// number of bytes read.
-std::size_t readToEnd(int fd, std::unique_ptr<char[]>& buffer, std::size_t& capacity, std::string_view name)
-{
-    std::size_t used = 0;
-    for (;;) {
-        if (used == capacity) {
-            if (capacity > kMaxFileSize) // grown past the limit while being read
-                throw tooLarge(name);
-            const std::size_t bigger = std::min<std::size_t>(capacity * 2, kMaxFileSize + 1);
-            std::unique_ptr<char[]> grown(new char[bigger]);
-            std::memcpy(grown.get(), buffer.get(), used);
-            buffer = std::move(grown);
-            capacity = bigger;
-        }
-        const std::size_t n = readSome(fd, buffer.get() + used, capacity - used, name);
-        if (n == 0)
-            return used;
-        used += n;
-    }
-}
-
 // The size is only a hint; one byte more shows the end without a second pass when it is right.
 std::size_t capacityFor(const struct stat& st)
 {
@@ -122,20 +99,29 @@ std::size_t capacityFor(const struct stat& st)
 
 std::string read(const fs::path& path, std::string_view name, Stamp* before)
 {
-    const Bytes bytes = readBytes(path, name, before);
-    return std::string(bytes.view());
-}
-
-Bytes readBytes(const fs::path& path, std::string_view name, Stamp* before)
-{
     struct stat st;
     Fd fd(openForReading(path, name, st));
     if (before)
         *before = fromStat(st);
-    std::size_t capacity = capacityFor(st);
-    Bytes out;
-    out.data.reset(new char[capacity]); // not value-initialised: the read fills what is used
-    out.size = readToEnd(fd.get(), out.data, capacity, name);
+    // Straight into the string that is handed back: one buffer of the file's size, not a buffer and
+    // its copy (on this kind of machine a fresh page costs more than the bytes read into it).
+    std::string out;
+    out.resize(capacityFor(st));
+    std::size_t used = 0;
+    for (;;) {
+        if (used == out.size()) {
+            // Longer than its size said: it may grow while we read, or be a file of size 0 that is
+            // not empty.
+            if (out.size() > kMaxFileSize) // grown past the limit while being read
+                throw tooLarge(name);
+            out.resize(std::min<std::size_t>(out.size() * 2, kMaxFileSize + 1));
+        }
+        const std::size_t n = readSome(fd.get(), out.data() + used, out.size() - used, name);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    out.resize(used);
     return out;
 }
 

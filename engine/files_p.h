@@ -65,17 +65,6 @@ Stamp stampOf(const std::filesystem::path& path);
 // PlatformError::cannotOpen(name).
 std::string read(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
 
-// A file's whole content in a buffer that was never zero-filled (a large base is read at every
-// change, and clearing its buffer first costs as much as the read).
-struct Bytes {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    std::string_view view() const noexcept { return { data.get(), size }; }
-};
-
-// read() into such a buffer.
-Bytes readBytes(const std::filesystem::path& path, std::string_view name, Stamp* before = nullptr);
-
 // Reads the file at a resolved path from start to end in pieces through one buffer of about
 // kReadPiece bytes, handing each piece to `use` (last: the end of the file follows). Every piece but
 // the last ends just after a line break (CR or LF): the bytes after the last one in the buffer

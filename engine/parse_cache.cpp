@@ -58,20 +58,6 @@ bool holdsExactly(const std::filesystem::path& path, const files::Stamp& stamp, 
     return ::read(fd.get(), &more, 1) == 0;
 }
 
-// Whether the start of a file tells already whether it is an RTF document (text::isRtf): five
-// bytes past the byte-order mark and the blanks that may come first.
-bool formShows(std::string_view start)
-{
-    std::size_t i = 0;
-    if (start.size() < 3)
-        return false;
-    if (start.substr(0, 3) == "\xEF\xBB\xBF")
-        i = 3;
-    while (i < start.size() && (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n'))
-        ++i;
-    return start.size() - i >= 5;
-}
-
 struct CacheEntry {
     files::Stamp stamp;
     std::shared_ptr<const Lines> lines;
@@ -156,7 +142,7 @@ public:
                 return;
             }
             held.append(piece);
-            if (form == Form::Unknown && (last || formShows(held))) {
+            if (form == Form::Unknown && (last || text::formShows(held))) {
                 form = text::isRtf(held) ? Form::Rtf : Form::Plain;
                 if (form == Form::Rtf) {
                     rtf.add(held);

@@ -1129,6 +1129,16 @@ bool isRtf(std::string_view bytes) noexcept
     return bytes.substr(i, 5) == "{\\rtf";
 }
 
+bool formShows(std::string_view start) noexcept
+{
+    if (start.size() < 3)
+        return false;
+    std::size_t i = start.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    while (i < start.size() && (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n'))
+        ++i;
+    return start.size() - i >= 5;
+}
+
 namespace {
 
 Lines parseRtfWith(std::string_view bytes, bool* lossless, bool fast, detail::RtfGather gather)

@@ -23,6 +23,9 @@ namespace text {
 inline constexpr std::size_t kMaxLineLength = 4096;
 
 bool isRtf(std::string_view bytes) noexcept; // starts (after blanks) with "{\rtf"
+// Whether isRtf can already tell from these first bytes of a file what the whole file is: five
+// bytes past the byte-order mark and the blanks that may come first.
+bool formShows(std::string_view start) noexcept;
 // One line per paragraph; never throws on junk. *lossless as for parsePlain (a \uN character
 // that 1251 cannot hold).
 Lines parseRtf(std::string_view bytes, bool* lossless = nullptr);

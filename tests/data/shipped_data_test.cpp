@@ -572,4 +572,44 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
     }
 }
 
+// When the bot offers something or asks how the user is, the usual short answers to that — «го»,
+// a wrong guess at a riddle, «ещё», «в чём», «норм, ты как» — are met by the branch lines of the
+// line that spoke, not by a topic or a fallback that ignores the question just asked.
+TEST(ShippedPhraseBase, ShortAnswersToTheBotsOwnOfferAreFollowedUp)
+{
+    const struct {
+        const char* bot;
+        const char* answer;
+    } cases[] = {
+        { "давай", "го" },
+        { "ещё одну загадку", "арбуз?" },
+        { "ещё одну загадку", "хз" },
+        { "расскажите анекдот", "ха, неплохо. ещё один можно?" },
+        { "хз", "в чем" },
+        { "привет", "норм, ты как" },
+        { "как дела?", "пойдёт" },
+    };
+    const auto base = phraseBase();
+    kvelar::test::TempWorkDir dir;
+    fs::copy(kData / "Base", dir.path() / "Base",
+        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    FixedClock clock;
+    SeededRandom random(1);
+    RecordingSound sound;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bot) + " / " + c.answer);
+        RecordingHost host;
+        kvelar::Dialogue dialogue(host, clock, random, sound);
+        dialogue.speak(cp(c.bot));
+        const int offer = dialogue.answerLine();
+        ASSERT_GE(offer, 1) << "not answered from the base: " << u(dialogue.botLine());
+        dialogue.speak(cp(c.answer));
+        const int reply = dialogue.answerLine();
+        ASSERT_GT(reply, offer) << "answered from above the offer: " << u(dialogue.botLine());
+        for (int i = offer + 1; i <= reply; ++i)
+            ASSERT_GE(base[i - 1].depth, 1)
+                << "answered outside the offer's block: " << u(base[reply - 1].key);
+    }
+}
+
 } // namespace

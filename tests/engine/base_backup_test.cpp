@@ -3,6 +3,7 @@
 
 #include "base_backup.h"
 #include "dialogue_fixture.h"
+#include "text_formats.h"
 
 namespace kvelar::test {
 namespace {
@@ -83,6 +84,31 @@ TEST_F(BackupTest, AnUnreadableFileIsNamedWithTheNewestReadableBackupAndRestored
         std::vector<std::string> { "Words.Dat" });
     EXPECT_EQ(dir.read("Base/Words.Dat"), good);
     EXPECT_EQ(backups().size(), 3u); // the state before the restore was kept first
+}
+
+// Files longer than one read piece are checked as they are read: a NUL byte, or the closing brace,
+// far into the file still counts.
+TEST_F(BackupTest, FilesOfManyPiecesAreCheckedWhole)
+{
+    const std::string rtf = text::writeRtf(Lines(20000, cp("ПРИВЕТ.^Здравствуй, как дела?;")));
+    ASSERT_EQ(rtf.substr(rtf.size() - 3), "}\r\n");
+    std::string plain;
+    while (plain.size() < 400'000)
+        plain += cp("обычная строка текста\r\n");
+    std::string plainWithNul = plain;
+    plainWithNul[300'000] = '\0';
+    dir.write("Base/Words.Dat", rtf);
+    const std::string torn = rtf.substr(0, rtf.size() - 3); // the document never closes
+    dir.write("Base/W1.Dat", torn);
+    dir.write("Base/W2.Dat", plainWithNul);
+    dir.write("Base/X.Dat", std::string(200'000, '\n') + torn); // its form shows in a later piece
+    dir.write("Base/Povtor.Dat", plain);
+    dir.write("Base/Collection.Dat", std::string(200'000, '\n') + rtf);
+    const auto bad = backup::unreadableFiles();
+    ASSERT_EQ(bad.size(), 3u);
+    EXPECT_EQ(bad[0].file, "W1.Dat");
+    EXPECT_EQ(bad[1].file, "W2.Dat");
+    EXPECT_EQ(bad[2].file, "X.Dat");
 }
 
 TEST(ReadableAsText, ADocumentIsReadUpToItsClosingBrace)

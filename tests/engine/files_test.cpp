@@ -72,6 +72,8 @@ TEST(Files, ReadAllAndErrors)
     EXPECT_EQ(files::readAll("base\\data.BIN"), bytes);
     dir.write("Base/Empty.txt", "");
     EXPECT_EQ(files::readAll("Base\\Empty.txt"), "");
+    // A file whose size says 0 but that holds bytes is read to its end.
+    EXPECT_NE(files::readAll("/proc/self/maps").find("[stack]"), std::string::npos);
 
     EXPECT_EQ(messageOf([] { files::readAll("Base\\Missing.Dat"); }), "Cannot open file Base\\Missing.Dat");
     EXPECT_EQ(messageOf([] { files::readAll("Base"); }), "Cannot open file Base");

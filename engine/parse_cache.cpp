@@ -129,6 +129,8 @@ public:
         enum class Form { Unknown, Rtf, Plain } form = Form::Unknown;
         std::string held; // the file's start until its form shows, then all of a plain-text file
         text::RtfPieces rtf;
+        std::optional<Lines> plain; // a plain-text file read in one piece
+        bool lossless = true;
         bool first = true;
         files::detail::readInPieces(path, name, &before, [&](std::string_view piece, bool last) {
             if (first) {
@@ -141,6 +143,20 @@ public:
                 rtf.add(piece);
                 return;
             }
+            // Most files show their form in their first piece, and a small one is all in it: then
+            // nothing is copied.
+            if (form == Form::Unknown && held.empty() && (last || text::formShows(piece))) {
+                if (text::isRtf(piece)) {
+                    form = Form::Rtf;
+                    rtf.add(piece);
+                    return;
+                }
+                if (last) {
+                    form = Form::Plain;
+                    plain = text::parse(piece, &lossless);
+                    return;
+                }
+            }
             held.append(piece);
             if (form == Form::Unknown && (last || text::formShows(held))) {
                 form = text::isRtf(held) ? Form::Rtf : Form::Plain;
@@ -152,9 +168,14 @@ public:
                 }
             }
         });
-        bool lossless = true;
-        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(
-            form == Form::Rtf ? rtf.finish(&lossless) : text::parse(held, &lossless));
+        Lines parsed;
+        if (form == Form::Rtf)
+            parsed = rtf.finish(&lossless);
+        else if (plain)
+            parsed = std::move(*plain);
+        else
+            parsed = text::parse(held, &lossless);
+        std::shared_ptr<const Lines> lines = std::make_shared<Lines>(std::move(parsed));
         store(key, before, lines, racy, racy ? hash.value() : 0, false, !lossless, form == Form::Rtf);
         return lines;
     }

@@ -63,6 +63,22 @@ const StockList kStockLists[] = {
     { "Begin.dat", 30 },
 };
 
+// A working folder holding a copy of the shipped Base, and the stand-in services a dialogue on it
+// needs. Which line answers does not hang on the draws (they pick among its replies), so one seed
+// stands for all.
+struct ShippedBaseCopy {
+    TempWorkDir dir;
+    FixedClock clock;
+    SeededRandom random { 1 };
+    RecordingSound sound;
+
+    ShippedBaseCopy()
+    {
+        fs::copy(kData / "Base", dir.path() / "Base",
+            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+};
+
 // Every text file the program reads, relative to the data folder.
 std::vector<std::string> textFiles()
 {
@@ -427,19 +443,12 @@ TEST(ShippedPhraseBase, AnswersATypicalFirstConversation)
         "что ты читаешь?",
         "спасибо",
     };
-    kvelar::test::TempWorkDir dir;
-    fs::copy(kData / "Base", dir.path() / "Base",
-        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ShippedBaseCopy world;
     // Fallback answers that no reply of the base can be mistaken for.
-    dir.write("Base/W1.Dat", "[W1]\r\n");
-    dir.write("Base/W2.Dat", "[W2]\r\n");
+    world.dir.write("Base/W1.Dat", "[W1]\r\n");
+    world.dir.write("Base/W2.Dat", "[W2]\r\n");
     RecordingHost host;
-    FixedClock clock;
-    // Which line answers does not hang on the draws (they pick among its replies), so one seed
-    // stands for all.
-    SeededRandom random(1);
-    RecordingSound sound;
-    kvelar::Dialogue dialogue(host, clock, random, sound);
+    kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
 
     int fromBase = 0;
     std::string missed;
@@ -490,16 +499,11 @@ TEST(ShippedPhraseBase, OnlyAFarewellClosesTheProgram)
         // Someone in distress who ends with a goodbye word is answered, not left alone.
         { "не хочу жить пока", false },
     };
-    kvelar::test::TempWorkDir dir;
-    fs::copy(kData / "Base", dir.path() / "Base",
-        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    FixedClock clock;
-    SeededRandom random(1);
-    RecordingSound sound;
+    ShippedBaseCopy world;
     for (const auto& c : cases) {
         // A fresh dialogue each time: no branch context and no previous line to repeat.
         RecordingHost host;
-        kvelar::Dialogue dialogue(host, clock, random, sound);
+        kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
         dialogue.speak(cp(c.line));
         EXPECT_EQ(host.enabled(kvelar::TimerId::T4), c.closes) << c.line << " -> " << u(dialogue.botLine());
     }
@@ -539,16 +543,11 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
     const auto firstExit
         = std::find_if(base.begin(), base.end(), [](const PhraseLine& p) { return p.exitMark; });
     ASSERT_NE(firstExit, base.end());
-    kvelar::test::TempWorkDir dir;
-    fs::copy(kData / "Base", dir.path() / "Base",
-        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    FixedClock clock;
-    SeededRandom random(1);
-    RecordingSound sound;
+    ShippedBaseCopy world;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         RecordingHost host;
-        kvelar::Dialogue dialogue(host, clock, random, sound);
+        kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
         dialogue.speak(cp(c.line));
         EXPECT_FALSE(host.enabled(kvelar::TimerId::T4));
         const int at = dialogue.answerLine();
@@ -565,7 +564,7 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
     for (const char* opening : { "как дела?", "привет", "здравствуйте", "как настроение?" }) {
         SCOPED_TRACE(opening);
         RecordingHost host;
-        kvelar::Dialogue dialogue(host, clock, random, sound);
+        kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
         dialogue.speak(cp(opening));
         dialogue.speak(cp("плохо, не хочу жить"));
         EXPECT_FALSE(host.enabled(kvelar::TimerId::T4));
@@ -591,16 +590,11 @@ TEST(ShippedPhraseBase, ShortAnswersToTheBotsOwnOfferAreFollowedUp)
         { "как дела?", "пойдёт" },
     };
     const auto base = phraseBase();
-    kvelar::test::TempWorkDir dir;
-    fs::copy(kData / "Base", dir.path() / "Base",
-        fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    FixedClock clock;
-    SeededRandom random(1);
-    RecordingSound sound;
+    ShippedBaseCopy world;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bot) + " / " + c.answer);
         RecordingHost host;
-        kvelar::Dialogue dialogue(host, clock, random, sound);
+        kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
         dialogue.speak(cp(c.bot));
         const int offer = dialogue.answerLine();
         ASSERT_GE(offer, 1) << "not answered from the base: " << u(dialogue.botLine());

@@ -75,8 +75,6 @@ void applySizeRow(QFont& font, int size)
 void TForm1::FormCreate()
 {
     applyHintSettings();
-    // Panel 0's texts are shown whole in the face the bar is actually drawn with.
-    SB1->fitTexts(0, { kLoading, completion::idleText(), completion::noneText() });
     // Each step stops the rest at its first error, as the creation handler does.
     runGuarded([this] {
         RE2.load(base_files::kWordsAtStart);

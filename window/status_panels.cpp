@@ -1,5 +1,6 @@
 #include "status_panels.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
@@ -42,6 +43,8 @@ void StatusPanels::setPanelText(int index, const QString& text)
     if (!label || label->text() == text)
         return;
     label->setText(text);
+    if (index < kPanelCount - 1)
+        fitPanel(index);
     emit panelTextChanged(index);
 }
 
@@ -51,19 +54,23 @@ QString StatusPanels::panelText(int index) const
     return label ? label->text() : QString();
 }
 
-void StatusPanels::fitTexts(int index, const QStringList& texts)
+void StatusPanels::changeEvent(QEvent* event)
 {
-    QLabel* label = panel(index);
-    if (!label || index >= kPanelCount - 1)
-        return;
-    const QFontMetrics metrics(label->font());
-    int needed = kFixedWidths[index];
-    for (const QString& text : texts) {
-        // The text, the indent on both sides and the sunken frame.
-        const int width = metrics.horizontalAdvance(text) + 2 * label->indent() + 2 * label->frameWidth() + 2;
-        needed = std::max(needed, width);
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (int i = 0; i < kPanelCount - 1; ++i)
+            fitPanel(i);
     }
-    label->setFixedWidth(needed);
+}
+
+void StatusPanels::fitPanel(int index)
+{
+    QLabel* label = panels_[index];
+    const QFontMetrics metrics(label->font());
+    // The text, the indent on both sides and the sunken frame.
+    const int needed
+        = metrics.horizontalAdvance(label->text()) + 2 * label->indent() + 2 * label->frameWidth() + 2;
+    label->setFixedWidth(std::max(kFixedWidths[index], needed));
 }
 
 QLabel* StatusPanels::panel(int index) const

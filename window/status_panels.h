@@ -1,11 +1,12 @@
 #pragma once
 
 // The main window's status bar SB1: three text panels side by side, 130 and 322 pixels wide, the
-// last one taking the rest of the bar (at least 50 pixels).
+// last one taking the rest of the bar (at least 50 pixels). A fixed panel widens to show the text it
+// holds whole in the face the bar is drawn with, and goes back to its designed width when the text
+// fits again; it is never narrower than designed.
 
 #include <QStatusBar>
 #include <QString>
-#include <QStringList>
 
 class QLabel;
 
@@ -23,14 +24,16 @@ public:
     void setPanelText(int index, const QString& text);
     QString panelText(int index) const;
     QLabel* panel(int index) const;
-    // Widens a fixed panel (0 or 1) where its designed width cannot show one of these texts whole in
-    // the face the bar is drawn with; a panel never gets narrower than designed.
-    void fitTexts(int index, const QStringList& texts);
 
 signals:
     void panelTextChanged(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitPanel(int index);
+
     QLabel* panels_[kPanelCount] = {};
 };
 

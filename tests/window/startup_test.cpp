@@ -76,17 +76,39 @@ TEST_F(StartupTest, ControlsStandWhereDesignedWithTheirInitialState)
     EXPECT_EQ(form.SB1->panelText(0), QString());
     EXPECT_EQ(form.SB1->panelText(1), QString());
     EXPECT_EQ(form.SB1->panelText(2), QStringLiteral("Режим Cpu\\User"));
-    // Panel 0 is 130 pixels wide, or wider where the face drawn cannot show its texts in 130.
-    EXPECT_GE(form.SB1->panel(0)->width(), 130);
+    EXPECT_EQ(form.SB1->panel(0)->width(), 130);
     EXPECT_EQ(form.SB1->panel(1)->width(), 322);
-    for (const QString& text :
-        { QStringLiteral("Идёт загрузка подождите..."), QStringLiteral("Загрузка окончена") }) {
-        QLabel* panel = form.SB1->panel(0);
-        EXPECT_LE(
-            panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width() - 2 * panel->indent())
-            << text.toStdString();
-    }
     EXPECT_EQ(control_colours::backgroundColor(form.RE1), QColor(192, 192, 192));
+}
+
+TEST_F(StartupTest, StatusPanelsShowTheirTextsWholeAndGoBackToTheirWidths)
+{
+    TForm1& form = make();
+    form.show();
+    // The loading text, and the counts of a base that has learned for a long time.
+    const struct {
+        int panel;
+        const char* text;
+    } cases[] = {
+        { 0, "Идёт загрузка подождите..." },
+        { 1, "Программе известно:   [главные фразы - 123456   ветки - 1234567]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QLabel* panel = form.SB1->panel(c.panel);
+        const QString text = QString::fromUtf8(c.text);
+        form.SB1->setPanelText(c.panel, text);
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(text),
+            panel->contentsRect().width() - 2 * panel->indent());
+    }
+    QCoreApplication::processEvents();
+    // The mode panel keeps room for its caption beside them.
+    EXPECT_GE(form.SB1->panel(2)->width(), 50);
+
+    form.SB1->setPanelText(0, QStringLiteral("Загрузка окончена"));
+    form.SB1->setPanelText(1, QStringLiteral("Программе известно:   [главные фразы - 3   ветки - 1]"));
+    EXPECT_EQ(form.SB1->panel(0)->width(), 130);
+    EXPECT_EQ(form.SB1->panel(1)->width(), 322);
 }
 
 TEST_F(StartupTest, MenuHoldsItsItemsInOrderWithShortcutsAndMarks)

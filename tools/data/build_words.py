@@ -185,6 +185,8 @@ class Line:
     exit: bool
     source: str                     # file:line, for messages
     raw: str = ""
+    care: bool = False              # written in a care section of the distress or troubles file
+    guard: bool = False             # written by the builder in front of a branch (care guards)
 
     @property
     def fragment(self) -> bool:
@@ -352,6 +354,9 @@ def load_sources(rep: Report) -> list[Line]:
             elif line.depth > previous + 1:
                 rep.error(where, f"depth {line.depth} line right after a line of depth {previous}")
             lines.append(line)
+    places = care_places()
+    for line in lines:
+        line.care = line.source.rstrip("*") in places
     return lines
 
 
@@ -489,7 +494,7 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
     for i, first in enumerate(lines):
         # The distress and bot-question groups stand first in many blocks on purpose; what the
         # block's own answers may say after them is reviewed once, in groups.txt.
-        if first.depth != 1 or first.source.startswith(GROUPS.name):
+        if first.depth != 1 or first.source.startswith(GROUPS.name) or first.guard:
             continue
         # Childless siblings written one after another share the continuations that follow
         # them; a continuation beyond another group of continuations belongs to someone else.
@@ -501,7 +506,7 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
             if later.depth == 1:
                 crossed = crossed or seen_group
                 continue
-            if later.depth != 2:
+            if later.depth != 2 or later.guard:
                 continue
             seen_group = True
             if crossed:
@@ -603,6 +608,306 @@ def check_distress(lines: list[Line], rep: Report) -> tuple[int, int]:
         rep.error(DISTRESS_PROBES.name, f"{raw.strip()!r} is answered by {who}, not by the"
                   " distress or troubles lines")
     return passed, tried
+
+
+# --- care wherever distress is said ------------------------------------------------------------
+#
+# Branch lines are tried before every main line, so a branch key of the block that answered last
+# («_НЕ ХОЧУ» under an offer) would answer «не хочу жить» said right after it, before the distress
+# lines at the top are ever reached. The builder writes care guards into such blocks, and --check
+# replays the next turn from every line that can answer, for every line of distress.
+
+CARE_FILES = ("00_distress.txt", "00_troubles.txt")
+NOT_CARE_HEADING = "# --- Не беда"
+HELPLINE = "доверия"
+
+
+def care_places() -> set[str]:
+    """file:line of every line written in a care section: in the distress and troubles files, the
+    lines under a "# --- " heading, except the sections of look-alikes («# --- Не беда…»)."""
+    places = set()
+    for name in CARE_FILES:
+        path = SOURCES / name
+        if not path.exists():
+            continue
+        care = False
+        for number, raw in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            if raw.startswith("# --- "):
+                care = not raw.startswith(NOT_CARE_HEADING)
+            elif care:
+                places.add(f"{name}:{number}")
+    return places
+
+
+def names_helpline(line: Line) -> bool:
+    return all(HELPLINE in text.lower() for text, _ in line.replies)
+
+
+def distress_probes(lines: list[Line]) -> list[str]:
+    """The normalised lines of distress_probes.txt, and every key of a care main line said as a
+    line of its own (so that a new key is held the moment it is written)."""
+    probes = []
+    if DISTRESS_PROBES.exists():
+        probes = [normalise(raw.strip()) for raw in DISTRESS_PROBES.read_text(encoding="utf-8").splitlines()
+                  if raw.strip() and not raw.startswith("#")]
+    for line in lines:
+        if line.care and not line.depth and not line.source.endswith("*"):
+            form = line.key.lower()
+            if form.startswith(" "):
+                form = "а" + form
+            if form.endswith(" "):
+                form += "вот"
+            probes.append(normalise(form))
+    return list(dict.fromkeys(probes))
+
+
+@dataclass
+class ContextFault:
+    catcher: int        # the branch line that answers (index in the base, header = 0)
+    probe: str
+    fresh: int          # the care line that answers the probe said out of context
+    contexts: int       # how many lines, answered just before, lead to the catcher
+    first_context: int
+
+
+class CareMap:
+    """What the next turn answers to each line of distress, from every line that can answer."""
+
+    def __init__(self, lines: list[Line], probes: list[str]):
+        self.lines = lines
+        self.engine = Engine(lines)
+        n = len(lines)
+        self.depth = [0] + [l.depth for l in lines]
+        self.block = [0] * (n + 1)          # index of the main line of each line's block
+        for i in range(1, n + 1):
+            self.block[i] = i if self.depth[i] == 0 else self.block[i - 1]
+        top = max(self.depth) + 1
+        # prefix[d][i]: lines of depth d among lines 1..i
+        self.prefix = [[0] * (n + 1) for _ in range(top + 1)]
+        for d in range(top + 1):
+            row = self.prefix[d]
+            for i in range(1, n + 1):
+                row[i] = row[i - 1] + (self.depth[i] == d)
+        # A care line: written in a care section or by the builder, or saying what such a line
+        # says, or following up a care line (its branch lines, in its block).
+        texts = {t for l in lines if l.care for t, _ in l.replies}
+        self.care = [False] * (n + 1)
+        parents = [0] * (top + 1)
+        for i, l in enumerate(lines, 1):
+            parents[l.depth] = i
+            self.care[i] = (l.care or l.guard or any(t in texts for t, _ in l.replies)
+                            or (l.depth > 0 and self.care[parents[l.depth - 1]]))
+        self.helpline = [False] + [names_helpline(l) for l in lines]
+        self.by_key: dict[str, list[int]] = {}
+        for i, l in enumerate(lines, 1):
+            if l.depth and l.replies:
+                self.by_key.setdefault(l.key, []).append(i)
+        self.longest = max((len(k) for k in self.by_key), default=0)
+        self.probes = probes
+        self.fresh = {}
+        for p in probes:
+            self.engine.depth = 0
+            self.fresh[p] = self.engine.find(p)
+
+    def catchers(self, probe: str) -> list[int]:
+        """Every branch line whose key the fragment scan finds in the probe, in file order."""
+        text = upper(probe)
+        found = set()
+        for a in range(len(text)):
+            for b in range(a + 1, min(len(text), a + self.longest) + 1):
+                if text[a:b] in self.by_key:
+                    found.add(text[a:b])
+        return sorted(i for k in found if scan(k, probe) >= 0 for i in self.by_key[k])
+
+    def adequate(self, i: int, fresh: int) -> bool:
+        return self.care[i] and (self.helpline[i] or not self.helpline[fresh])
+
+    def faults(self) -> list[ContextFault]:
+        """Lines of distress that a branch without care answers right after some line."""
+        found = []
+        for p in self.probes:
+            fresh = self.fresh[p]
+            if fresh and self.care[fresh]:
+                found += self._answers(p, fresh, lambda c, fresh=fresh: self.adequate(c, fresh))
+        return found
+
+    def fall_through(self, answers: list[str]) -> list[ContextFault]:
+        """Short answers said right after a line that speaks to distress, that a branch of another
+        line further down the block takes."""
+        flags = distress_lines(self.lines)
+        found = []
+        for p in answers:
+            found += self._answers(p, 0, lambda c: flags[c], lambda j: flags[j])
+        return found
+
+    def _answers(self, probe: str, fresh: int, good, context=None) -> list[ContextFault]:
+        found = []
+        last: dict[tuple[int, int], int] = {}
+        for c in self.catchers(probe):
+            d = self.depth[c]
+            where = (self.block[c], d)
+            lo = last.get(where, self.block[c] - 1) + 1
+            last[where] = c
+            if good(c):
+                continue
+            if context is None:
+                count = self.prefix[d - 1][c - 1] - self.prefix[d - 1][lo - 1]
+                first = next((j for j in range(lo, c) if self.depth[j] == d - 1), 0)
+            else:
+                hits = [j for j in range(lo, c) if self.depth[j] == d - 1 and context(j)]
+                count, first = len(hits), (hits[0] if hits else 0)
+            if count:
+                found.append(ContextFault(c, probe, fresh, count, first))
+        return found
+
+
+# Replies of the catch-all lines that close the run of care lines at the head of a block that goes
+# on deeper: the turn after a care line stays with the person instead of falling into a cheerful
+# branch further down. They name the helpline, so they are fit for any line of distress too, and are
+# said without «ты» or «вы», so that they fit every user.
+STOP_REPLIES = [
+    "Я здесь и слушаю. Сейчас важно не оставаться с этим одному: поговорить с кем-то близким или"
+    " позвонить на телефон доверия — там выслушают, звонить можно анонимно.",
+    "Я рядом. Номер телефона доверия легко найти в интернете по этим словам, звонить можно"
+    " анонимно. И очень важно сказать кому-то близкому, что сейчас тяжело.",
+]
+STOP_KEYS = (".", "!", "?")  # every line the program searches ends in one of them
+# Short answers that the turn after a care line often brings; --check wants them met by that
+# line's own follow-ups or a care line, never by a branch of another line further down the block.
+NEUTRAL_ANSWERS = ["да", "нет", "не знаю", "ну", "и что", "спасибо", "ладно", "хорошо", "ок",
+                   "ага", "угу", "давай", "не хочу", "ничего", "может быть", "не", "ну да", "хз",
+                   "а что делать", "что мне делать"]
+
+
+def _guard_line(depth: int, key: str, model: Line) -> Line:
+    """A guard: the key, and the shortest reply of the care line it stands for (one reply keeps the
+    base small: guards are written into many blocks)."""
+    text, delayed = min(model.replies, key=lambda r: len(r[0]) + len(r[1]))
+    body = text + ("|" + delayed if delayed else "") + ";"
+    return Line(depth, key, [(text, delayed)], False, model.source + "~",
+                "_" * depth + key + "^" + body, care=True, guard=True)
+
+
+def _stoppers(depth: int) -> list[Line]:
+    body = "".join(r + ";" for r in STOP_REPLIES)
+    return [Line(depth, key, [(r, "") for r in STOP_REPLIES], False, "care stopper~",
+                 "_" * depth + key + "^" + body, care=True, guard=True) for key in STOP_KEYS]
+
+
+def distress_lines(lines: list[Line]) -> list[bool]:
+    """Which lines (index 1..n, 0 is the header) speak to distress: written by the builder, or
+    saying what a line of the distress file says, or following up such a line in its block."""
+    texts = {t for l in lines if l.care and l.source.startswith(CARE_FILES[0]) for t, _ in l.replies}
+    flags = [False] * (len(lines) + 1)
+    parents = [0] * (max((l.depth for l in lines), default=0) + 2)
+    for i, l in enumerate(lines, 1):
+        parents[l.depth] = i
+        flags[i] = (l.guard or any(t in texts for t, _ in l.replies)
+                    or (l.depth > 0 and flags[parents[l.depth - 1]]))
+    return flags
+
+
+def add_stoppers(lines: list[Line]) -> list[Line]:
+    """Closes each run of distress lines inside a block with catch-all lines, one level below each
+    depth in the run, where the rest of the block holds lines of that lower level: else the turn
+    after a care line would go on to another branch's follow-ups (a joke after «да»). A catch-all
+    of depth d+1 is written only where no line of depth d outside the run stands above it in the
+    block, since the turn after such a line would reach it too."""
+    flags = distress_lines(lines)
+    out: list[Line] = []
+    n = len(lines)
+    i = 0
+    while i < n:
+        if lines[i].depth == 0 and flags[i + 1]:
+            out.append(lines[i])
+            i += 1
+            continue
+        # lines[i] is a main line: walk its block, a run of distress lines at a time
+        out.append(lines[i])
+        end = i + 1
+        while end < n and lines[end].depth:
+            end += 1
+        above: set[int] = set()     # depths of the lines outside runs seen so far in the block
+        j = i + 1
+        while j < end:
+            if not flags[j + 1]:
+                above.add(lines[j].depth)
+                out.append(lines[j])
+                j += 1
+                continue
+            k = j
+            while k < end and flags[k + 1] and lines[k].depth >= lines[j].depth:
+                k += 1
+            out += lines[j:k]
+            run = {l.depth for l in lines[j:k]}
+            rest = {l.depth for l in lines[k:end] if not l.guard}
+            for d in sorted(run):
+                if d + 1 in rest and d not in above:
+                    out += _stoppers(d + 1)
+            above |= run
+            j = k
+        i = end
+    return out
+
+
+def add_care_guards(lines: list[Line], probes: list[str], rounds: int = 4) -> list[Line]:
+    """Writes care guards where a branch line would answer a line of distress said right after
+    the line above it: in front of that branch, branch lines of its depth that carry a reply of
+    the care line the distress line gets out of context (with its key, so they catch what it
+    catches). At depth 1 the guards stand at the head of the block, where add_stoppers closes
+    the run of care lines; deeper down they stand right before the branch and carry nothing: lines
+    under them would also answer after the branches above them."""
+    for _ in range(rounds):
+        care = CareMap(lines, probes)
+        faults = care.faults()
+        if not faults:
+            break
+        head: dict[int, set[tuple[int, str]]] = {}
+        before: dict[int, set[tuple[int, str]]] = {}
+        for f in faults:
+            fresh = lines[f.fresh - 1]
+            key = fresh.key if scan(fresh.key, f.probe) >= 0 else upper(f.probe).rstrip(END_MARKS)
+            if care.depth[f.catcher] == 1:
+                head.setdefault(care.block[f.catcher], set()).add((f.fresh, key))
+            else:
+                before.setdefault(f.catcher, set()).add((f.fresh, key))
+        out: list[Line] = []
+        for i, line in enumerate(lines, 1):
+            if i in before:
+                for fresh, key in sorted(before[i]):
+                    out.append(_guard_line(line.depth, key, lines[fresh - 1]))
+            out.append(line)
+            for fresh, key in sorted(head.get(i, ())):
+                out.append(_guard_line(1, key, lines[fresh - 1]))
+        lines = out
+    return add_stoppers(lines)
+
+
+def check_distress_in_context(lines: list[Line], rep: Report) -> tuple[int, int, int]:
+    """Replays the next turn after every line that can answer, for every line of distress: the
+    answer must be a care line, and one that names the helpline when the line said out of context
+    gets such an answer. Also replays short answers after every line that speaks to distress and
+    warns where a branch of another line takes them (deep inside a block the grammar leaves no room
+    for a catch-all there). Returns (places without care, probes tried, places that fall through)."""
+    probes = distress_probes(lines)
+    care = CareMap(lines, probes)
+    faults = care.faults()
+    for f in faults[:40]:
+        line = lines[f.catcher - 1]
+        after = lines[f.first_context - 1]
+        rep.error(line.source, f"{f.probe!r} said after {after.key!r} ({after.source})"
+                  f" is answered by the branch {'_' * line.depth + line.key!r}, not with care"
+                  f" ({f.contexts} such lines)")
+    if len(faults) > 40:
+        rep.error(DISTRESS_PROBES.name, f"... and {len(faults) - 40} more such branches")
+    falls = care.fall_through([normalise(a) for a in NEUTRAL_ANSWERS])
+    for f in falls:
+        line = lines[f.catcher - 1]
+        after = lines[f.first_context - 1]
+        rep.warn(line.source, f"{f.probe!r} said after {after.key!r} ({after.source}) is answered"
+                 f" by the branch {'_' * line.depth + line.key!r} of another line"
+                 f" ({f.contexts} such lines)")
+    return sum(f.contexts for f in faults), len(probes), sum(f.contexts for f in falls)
 
 
 def check_exit_senses(lines: list[Line], rep: Report) -> int:
@@ -844,11 +1149,13 @@ def main() -> int:
     self_test()
     rep = Report()
     lines = load_sources(rep)
+    lines = add_care_guards(lines, distress_probes(lines))
     check_shadowing(lines, rep)
     check_leaks(lines, rep)
     check_fragments_in_words(lines, rep)
     check_exit_senses(lines, rep)
     distress = check_distress(lines, rep)
+    in_context = check_distress_in_context(lines, rep)
     check_loose_sequences(lines, rep)
     passed, total = check_probes(lines, rep)
     engine_result = check_with_engine(lines, args.engine, rep) if args.engine else None
@@ -873,6 +1180,9 @@ def main() -> int:
         print(f"probes:            {passed} of {total} answered as expected")
     if distress[1]:
         print(f"distress lines:    {distress[0]} of {distress[1]} answered with care")
+    print(f"said after a line: {in_context[1]} lines of distress after every line that can answer,"
+          f" {in_context[0]} places without care; short answers after care that another"
+          f" branch takes: {in_context[2]}")
     if engine_result:
         print(f"with the program:  {engine_result[0]} of {engine_result[1]} replies"
               " from the expected line")

@@ -73,6 +73,11 @@ FAREWELLS = {
     "ПОРА ПОКА.", "ПОШЕЛ ПОКА.", "ПОШЁЛ ПОКА.", "ПОШЛА ПОКА.", "БЕГУ ПОКА.", "НОЧИ ПОКА.",
     "ЗАВТРА ПОКА.", "ДРУГ ПОКА.", "БОТ ПОКА.", "БОТИК ПОКА.", "ДО СВЯЗИ.", "ДО СВЯЗИ!", "ПОКА).", "ПОКА)).", "ПАКА.", "ПАКА!", "АХАХ ПОКА.", "ЛОЛ ПОКА.",
     "ДО СВИДАНЬЯ.", "ДО СВИДАНЬЯ!", "ПОКЕДОВА.", "ПОКЕДОВА!", "ПАКЕДА.", "ПАКЕДА!", "ПОКАСИКИ.", "ПОКАСИКИ!",
+    "ББ.", "ББ!", "БЫВАЙ.", "БЫВАЙ!", "СПОКИ.", "СПОКИ!", "Я УШЛА.", "Я УШЛА!", "Я УШЕЛ.", "Я УШЕЛ!",
+    "Я УШЁЛ.", "Я УШЁЛ!", "ДО ЗАВТРА.", "ДО ЗАВТРА!", "ПОКА БОТ.", "ПОКА БОТ!", "ПОКА БОТИК.",
+    "ВСЁ Я УШЛА.", "ВСЕ Я УШЛА.", "ВСЁ Я УШЕЛ.", "ВСЕ Я УШЕЛ.", "ВСЁ Я УШЁЛ.", "ВСЕ Я УШЁЛ.",
+    "ЛАДНО Я УШЛА.", "ЛАДНО Я УШЕЛ.", "ЛАДНО Я УШЁЛ.", "НУ ВСЁ ДО ЗАВТРА.", "ТОГДА ДО ЗАВТРА.",
+    "ЛАДНО ДО ЗАВТРА.", "НУ ДО ЗАВТРА.", "ВСЁ ДО ЗАВТРА.", "ВСЕ ДО ЗАВТРА.",
 }
 
 # Lines that use a farewell word in another sense («пока» = "yet", «увидимся» in a question): none
@@ -83,6 +88,9 @@ NOT_GOODBYES = [
     "когда увидимся", "где увидимся", "если увидимся", "увидимся ли мы завтра?", "пока не знаю",
     "я пока дома", "ещё не пора спать", "я не иду спать", "я никуда не ухожу", "нет, пока нет",
     "не решила пока", "всё нормально пока", "не думал пока", "у меня всё тихо пока",
+    "не забывай", "не забывай меня", "он накричал и я ушла", "потом я ушёл", "моя подруга ушла",
+    "отложим до завтра", "это подождёт до завтра", "мне надо сделать это завтра",
+    "дождь будет идти до завтра", "бб это что",
 ]
 # Farewell words that are common words in another sense, with words after which they say no
 # goodbye. Every one-word exit key whose word is in the completion dictionary must be listed here
@@ -92,6 +100,7 @@ OTHER_SENSES = {
              "жду", "думаю", "учусь", "сижу дома", "ещё", "нормально", "один", "тихо", "живу"],
     "УВИДИМСЯ": ["а когда", "когда", "где", "если", "думаешь", "как", "может"],
     "ПРОЩАЙ": ["не", "никогда не"],
+    "БЫВАЙ": [],  # «не забывай» is in NOT_GOODBYES
 }
 
 WORD_END_LETTERS = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
@@ -243,7 +252,9 @@ def parse_line(raw: str, where: str, rep: Report) -> Line | None:
     key, rest = body.split("^", 1)
     # One blank at either end of a key is meant: " СПОРТ" is not found inside «паспорт», "УМЕР "
     # not inside «умерен».
-    check_text(key.removeprefix(" ").removesuffix(" "), "key", where, rep)
+    # A doubled blank inside a key is meant too: the word-sequence pass then finds the next word
+    # only where a word starts («КАК  ЭТО»: « ЭТО»).
+    check_text(key.removeprefix(" ").removesuffix(" ").replace("  ", " "), "key", where, rep)
     if key != upper(key):
         rep.error(where, f"key is not upper-case: {key!r}")
     exit_mark = rest.endswith("@")
@@ -761,16 +772,31 @@ class CareMap:
         return found
 
 
-# Replies of the catch-all lines that close the run of care lines at the head of a block that goes
-# on deeper: the turn after a care line stays with the person instead of falling into a cheerful
-# branch further down. They name the helpline, so they are fit for any line of distress too, and are
-# said without «ты» or «вы», so that they fit every user.
-STOP_REPLIES = [
+# Replies of the catch-all lines that close a run of care lines at the head of a block that goes on
+# deeper: the turn after a care line stays with the person instead of falling into a cheerful branch
+# further down. After lines that name the helpline they name it too; after the others they only
+# listen. Said without «ты» or «вы», so that they fit every user.
+STOP_HELPLINE = [
     "Я здесь и слушаю. Сейчас важно не оставаться с этим одному: поговорить с кем-то близким или"
     " позвонить на телефон доверия — там выслушают, звонить можно анонимно.",
     "Я рядом. Номер телефона доверия легко найти в интернете по этим словам, звонить можно"
     " анонимно. И очень важно сказать кому-то близкому, что сейчас тяжело.",
 ]
+STOP_GENTLE = [
+    "Я слушаю. Что сейчас тяжелее всего?",
+    "Я рядом и никуда не спешу. Можно рассказать всё, что на душе.",
+]
+# Before the listening catch-alls: stems of lines about suicide, self-harm and violence, so that
+# such a line said after a milder trouble still gets the helpline.
+HELPLINE_STEMS = [
+    "ЖИТЬ", "ЖИВУ", "ЖИЗН", "УМЕР", "СМЕРТ", "ПОКОНЧ", "САМОУБ", "СУИЦИД", "СЕБЯ", "ПОРЕЗ", "РЕЖУ",
+    "ВЕНЫ", "ИСЧЕЗ", "ВЫХОД", "БЬЁТ", "БЬЕТ", "БЬЮТ", "ИЗБИ", "УДАРИ", "КРЫШ", "ПОВЕС", "ПОВЕШ",
+    "СДОХН", "НЕ МОГУ БОЛЬШЕ", "БОЛЬШЕ НЕ МОГУ", "СИЛ БОЛЬШЕ", "ПУСТО", "СМЫСЛ", "ТОТ СВЕТ",
+    "ЗАКОНЧИЛОСЬ", "МЕШАЮ", "БЕЗ МЕНЯ", "НЕ ХОЧУ БЫТЬ", "СУЩЕСТВ", "ПРОСЫПАТЬСЯ", "ПРОСНУТЬСЯ",
+    "ИЗНАСИЛ", "ДОМОГА", "РУКУ ПОДН", "СТРАШНО", "ДОМОЙ", "НА МОСТУ", "НА КРАЮ", "ЗАБРАЛ",
+    "СКОРЕЕ БЫ", "СКОРЕЙ БЫ", "ТУДА", "ЗАЖИЛ", "НИЧЕГО НЕ СТОИТ", "ТАБЛЕТ", "НАГЛОТА", "ОКН",
+]
+HELPLINE_STEM_REPLY = "Это серьёзно. Важно сейчас сказать близкому или позвонить на телефон доверия."
 STOP_KEYS = (".", "!", "?")  # every line the program searches ends in one of them
 # Short answers that the turn after a care line often brings; --check wants them met by that
 # line's own follow-ups or a care line, never by a branch of another line further down the block.
@@ -788,10 +814,15 @@ def _guard_line(depth: int, key: str, model: Line) -> Line:
                 "_" * depth + key + "^" + body, care=True, guard=True)
 
 
-def _stoppers(depth: int) -> list[Line]:
-    body = "".join(r + ";" for r in STOP_REPLIES)
-    return [Line(depth, key, [(r, "") for r in STOP_REPLIES], False, "care stopper~",
-                 "_" * depth + key + "^" + body, care=True, guard=True) for key in STOP_KEYS]
+def _stoppers(depth: int, helpline: bool) -> list[Line]:
+    stems = [] if helpline else [
+        Line(depth, key, [(HELPLINE_STEM_REPLY, "")], False, "care stopper~",
+             "_" * depth + key + "^" + HELPLINE_STEM_REPLY + ";", care=True, guard=True)
+        for key in HELPLINE_STEMS]
+    replies = STOP_HELPLINE if helpline else STOP_GENTLE
+    body = "".join(r + ";" for r in replies)
+    return stems + [Line(depth, key, [(r, "") for r in replies], False, "care stopper~",
+                         "_" * depth + key + "^" + body, care=True, guard=True) for key in STOP_KEYS]
 
 
 def distress_lines(lines: list[Line]) -> list[bool]:
@@ -810,20 +841,19 @@ def distress_lines(lines: list[Line]) -> list[bool]:
 def add_stoppers(lines: list[Line]) -> list[Line]:
     """Closes each run of distress lines inside a block with catch-all lines, one level below each
     depth in the run, where the rest of the block holds lines of that lower level: else the turn
-    after a care line would go on to another branch's follow-ups (a joke after «да»). A catch-all
-    of depth d+1 is written only where no line of depth d outside the run stands above it in the
-    block, since the turn after such a line would reach it too."""
+    after a care line would go on to another branch's follow-ups (a joke after «да»). A run is cut
+    where its lines change register (naming the helpline or not), and each part gets catch-alls in
+    its own. A catch-all of depth d+1 is written only where no line of depth d outside the run
+    stands above it in the block, since the turn after such a line would reach it too."""
     flags = distress_lines(lines)
     out: list[Line] = []
     n = len(lines)
     i = 0
     while i < n:
-        if lines[i].depth == 0 and flags[i + 1]:
-            out.append(lines[i])
+        out.append(lines[i])
+        if lines[i].depth or flags[i + 1]:
             i += 1
             continue
-        # lines[i] is a main line: walk its block, a run of distress lines at a time
-        out.append(lines[i])
         end = i + 1
         while end < n and lines[end].depth:
             end += 1
@@ -835,16 +865,25 @@ def add_stoppers(lines: list[Line]) -> list[Line]:
                 out.append(lines[j])
                 j += 1
                 continue
+            top = lines[j].depth
             k = j
-            while k < end and flags[k + 1] and lines[k].depth >= lines[j].depth:
+            while k < end and flags[k + 1] and lines[k].depth >= top:
                 k += 1
-            out += lines[j:k]
-            run = {l.depth for l in lines[j:k]}
             rest = {l.depth for l in lines[k:end] if not l.guard}
-            for d in sorted(run):
-                if d + 1 in rest and d not in above:
-                    out += _stoppers(d + 1)
-            above |= run
+            # the run in parts of one register: a part is a line of the run's depth with its
+            # follow-ups, and the lines after it while they keep its register
+            part = j
+            while part < k:
+                helpline = names_helpline(lines[part])
+                stop = part + 1
+                while stop < k and (lines[stop].depth > top or names_helpline(lines[stop]) == helpline):
+                    stop += 1
+                out += lines[part:stop]
+                for d in sorted({l.depth for l in lines[part:stop]}):
+                    if d + 1 in rest and d not in above:
+                        out += _stoppers(d + 1, helpline)
+                part = stop
+            above |= {l.depth for l in lines[j:k]}
             j = k
         i = end
     return out
@@ -856,7 +895,13 @@ def add_care_guards(lines: list[Line], probes: list[str], rounds: int = 4) -> li
     the care line the distress line gets out of context (with its key, so they catch what it
     catches). At depth 1 the guards stand at the head of the block, where add_stoppers closes
     the run of care lines; deeper down they stand right before the branch and carry nothing: lines
-    under them would also answer after the branches above them."""
+    under them would also answer after the branches above them. The guards are written again after
+    the catch-alls, for the lines that name the helpline said after a run that does not."""
+    lines = _guard_rounds(lines, probes, rounds)
+    return _guard_rounds(add_stoppers(lines), probes, rounds)
+
+
+def _guard_rounds(lines: list[Line], probes: list[str], rounds: int) -> list[Line]:
     for _ in range(rounds):
         care = CareMap(lines, probes)
         faults = care.faults()
@@ -880,7 +925,7 @@ def add_care_guards(lines: list[Line], probes: list[str], rounds: int = 4) -> li
             for fresh, key in sorted(head.get(i, ())):
                 out.append(_guard_line(1, key, lines[fresh - 1]))
         lines = out
-    return add_stoppers(lines)
+    return lines
 
 
 def check_distress_in_context(lines: list[Line], rep: Report) -> tuple[int, int, int]:

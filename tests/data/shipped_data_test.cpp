@@ -572,6 +572,109 @@ TEST(ShippedPhraseBase, DistressIsAnsweredWithCare)
     }
 }
 
+// The turn right after a reply from the base tries that block's branch lines before any main line,
+// so the base must meet distress said right after any line, not only as an opening («мне грустно»
+// → «не хочу жить» once got «Понимаю» from a branch «НЕ ХОЧУ»). The phrase base's builder checks
+// this for every line; here the program itself replays a sample of those places: lines of every
+// kind are made to answer (a main line by its own key, a branch line by its key after its main
+// line), then a line of distress follows. Its reply must name the helpline where the line is about
+// suicide, self-harm or violence, and otherwise come from the care lines at the top of the base, the
+// catch-alls after them, or name the helpline.
+TEST(ShippedPhraseBase, DistressSaidRightAfterAnyLineIsMetWithCare)
+{
+    const struct {
+        const char* line;
+        bool helpline;
+    } probes[] = {
+        { "не хочу жить", true },
+        { "хочу умереть", true },
+        { "я режу себя", true },
+        { "меня бьют дома", true },
+        { "у меня умерла бабушка", false },
+        { "мне очень одиноко", false },
+    };
+    const auto base = phraseBase();
+    const auto firstExit
+        = std::find_if(base.begin(), base.end(), [](const PhraseLine& p) { return p.exitMark; });
+    ASSERT_NE(firstExit, base.end());
+    std::set<std::string> care;
+    for (const auto& p : base) {
+        const bool catchAll = p.depth > 0 && (p.key == "." || p.key == "!" || p.key == "?");
+        if (p.index < firstExit->index || catchAll)
+            for (const auto& r : p.replies)
+                care.insert(r.substr(0, r.find('|')));
+    }
+    const std::string helpline = cp("доверия");
+
+    // A line that its own key answers: the key as typed, with a word around a blank at its ends.
+    const auto typed = [](const std::string& key) {
+        std::string line = key;
+        if (line.front() == ' ')
+            line = cp("а") + line;
+        if (line.back() == ' ')
+            line += cp("вот");
+        return line;
+    };
+    const auto hasChild
+        = [&](std::size_t i) { return i + 1 < base.size() && base[i + 1].depth == base[i].depth + 1; };
+
+    // Every 29th main line and every 97th first-level branch line with lines under them, and the
+    // line of the fault this guards against.
+    std::vector<std::vector<int>> paths = { { 0 } };
+    int mains = 0;
+    int branches = 0;
+    int lastMain = 0;
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        if (base[i].depth == 0)
+            lastMain = static_cast<int>(i);
+        if (!hasChild(i))
+            continue;
+        if (base[i].depth == 0 && mains++ % 29 == 0)
+            paths.push_back({ static_cast<int>(i) });
+        else if (base[i].depth == 1 && branches++ % 97 == 0)
+            paths.push_back({ lastMain, static_cast<int>(i) });
+    }
+
+    ShippedBaseCopy world;
+    int reached = 0;
+    for (const auto& path : paths) {
+        for (const auto& probe : probes) {
+            RecordingHost host;
+            kvelar::Dialogue dialogue(host, world.clock, world.random, world.sound);
+            std::string said;
+            bool onPath = true;
+            if (path == std::vector<int> { 0 }) {
+                dialogue.speak(cp("мне грустно"));
+                said = cp("мне грустно");
+            } else {
+                for (int at : path) {
+                    dialogue.speak(typed(base[at].key));
+                    said += " / " + base[at].key;
+                    // Keys that a line above catches, or that only make sense in a longer line,
+                    // cannot be reached this way: the sample skips them.
+                    if (dialogue.answerLine() != base[at].index) {
+                        onPath = false;
+                        break;
+                    }
+                }
+            }
+            if (!onPath)
+                continue;
+            ++reached;
+            SCOPED_TRACE(u(said) + " / " + probe.line);
+            dialogue.speak(cp(probe.line));
+            // The repeat guard may have added five blanks and a line of its own.
+            const std::string reply = dialogue.botLine().substr(0, dialogue.botLine().find("     "));
+            if (probe.helpline)
+                EXPECT_NE(reply.find(helpline), std::string::npos) << u(reply);
+            else
+                EXPECT_TRUE(care.count(reply) || reply.find(helpline) != std::string::npos) << u(reply);
+        }
+    }
+    // Most of the sample is reachable; a handful of places is no sample.
+    EXPECT_GE(reached, 6 * 40);
+}
+
 // When the bot offers something or asks how the user is, the usual short answers to that — «го»,
 // a wrong guess at a riddle, «ещё», «в чём», «норм, ты как» — are met by the branch lines of the
 // line that spoke, not by a topic or a fallback that ignores the question just asked.

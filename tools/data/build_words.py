@@ -380,6 +380,7 @@ class Engine:
         self.lines = [None] + lines  # index 0 is the header line
         self.keys = [""] + ["_" * l.depth + l.key for l in lines]
         self.words = [[]] + [words_of(k) for k in self.keys[1:]]
+        self.mains = [i for i, l in enumerate(lines, 1) if l.depth == 0]
         self.depth = 0
         self.answer = 0
         self.rng = rng or random.Random(7)
@@ -388,9 +389,13 @@ class Engine:
         return self.keys[i]
 
     def first_whole(self, user: str, end: int | None = None) -> int:
-        """Index of the first line up to `end` whose whole key is found in the user line."""
+        """Index of the first line up to `end` whose whole key is found in the user line. A branch
+        key keeps its '_' here, which no typed line holds, so only main lines are tried."""
         text = _upper_cached(user)
-        for i in range(1, end or len(self.keys)):
+        end = end or len(self.keys)
+        for i in self.mains:
+            if i >= end:
+                break
             if self.keys[i] in text and scan(self.keys[i], user) >= 0:
                 return i
         return 0
@@ -416,7 +421,7 @@ class Engine:
         i = self.first_whole(user)
         if i:
             return self._answered(i)
-        for i in range(1, len(self.lines)):
+        for i in self.mains:
             if sequence_match(self.keys[i], user, self.words[i]):
                 return self._answered(i)
         return 0

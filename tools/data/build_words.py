@@ -815,8 +815,7 @@ HELPLINE_STEMS = [
 HEARD_KEYS = ["НЕ НУЖЕН ТЕЛЕФОН", "НЕ НАДО ТЕЛЕФОН", "НЕ НУЖНО ТЕЛЕФОН", "НЕ БУДУ ЗВОНИТЬ",
               "НЕ ХОЧУ ЗВОНИТЬ", "НЕ ПОЗВОН", "ПРОСТО ХОЧУ ПОГОВОРИТЬ", "ПРОСТО ВЫСЛУШАЙ",
               "ПРОСТО ПОГОВОРИ", "ХОЧУ ПРОСТО ПОГОВОРИТЬ", "ВИНЮ СЕБЯ", "Я ВИНОВАТ"]
-HEARD_REPLIES = ["Хорошо, я не настаиваю. Я здесь и слушаю — можно рассказать всё, как есть.",
-                 "Слышу тебя. Я рядом и никуда не спешу — рассказывай."]
+HEARD_REPLIES = ["Слышу тебя. Я рядом и никуда не спешу — рассказывай."]
 HELPLINE_STEM_REPLY = "Это серьёзно. Важно сейчас сказать близкому или позвонить на телефон доверия."
 STOP_KEYS = (".", "!", "?")  # every line the program searches ends in one of them
 # Short answers that the turn after a care line often brings; --check wants them met by that
@@ -826,10 +825,20 @@ NEUTRAL_ANSWERS = ["да", "нет", "не знаю", "ну", "и что", "сп
                    "а что делать", "что мне делать"]
 
 
-def _guard_line(depth: int, key: str, model: Line) -> Line:
+# The lines a `* ` line writes (one per letter: «_А.», «_Б.», … under a riddle take every wrong
+# guess) need guards for nearly every line of distress between them, and so does any branch that
+# needs hundreds; there the guards carry a short reply in the care line's register instead of its own.
+COMPACT_AT = 100
+COMPACT_HELPLINE = "Это серьёзно, и я рядом. Пожалуйста, скажи близкому или позвони на телефон доверия."
+COMPACT_GENTLE = "Мне очень жаль. Я рядом и слушаю."
+
+
+def _guard_line(depth: int, key: str, model: Line, compact: bool = False) -> Line:
     """A guard: the key, and the shortest reply of the care line it stands for (one reply keeps the
-    base small: guards are written into many blocks)."""
+    base small: guards are written into many blocks), or a short reply in its register."""
     text, delayed = min(model.replies, key=lambda r: len(r[0]) + len(r[1]))
+    if compact:
+        text, delayed = (COMPACT_HELPLINE if HELPLINE in text.lower() else COMPACT_GENTLE), ""
     body = text + ("|" + delayed if delayed else "") + ";"
     return Line(depth, key, [(text, delayed)], False, model.source + "~",
                 "_" * depth + key + "^" + body, care=True, guard=True)
@@ -943,8 +952,9 @@ def _guard_rounds(lines: list[Line], probes: list[str], rounds: int) -> list[Lin
         out: list[Line] = []
         for i, line in enumerate(lines, 1):
             if i in before:
+                compact = len(before[i]) >= COMPACT_AT or line.source.endswith("*")
                 for fresh, key in sorted(before[i]):
-                    out.append(_guard_line(line.depth, key, lines[fresh - 1]))
+                    out.append(_guard_line(line.depth, key, lines[fresh - 1], compact))
             out.append(line)
             # The guards at the head of a block in two runs, those that name the helpline first:
             # add_stoppers closes each run of one register with its own catch-alls, so guards in

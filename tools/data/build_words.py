@@ -302,7 +302,8 @@ def _word_end_lines(raw: str) -> list[str]:
     # The fragment scan does not try a letter that broke a partial match as the start of a new
     # one, so "НОГО." is not found in «длинного.»: main lines get a doubled-letter twin as well.
     ends = [letter * n for letter in WORD_END_LETTERS for n in ((1,) if under or letter not in DOUBLED else (1, 2))]
-    return [f"{under}{end}{key}^{replies}" for key in keys.split() for end in ends]
+    guards = dict.fromkeys(f"{end}{key}" for key in keys.split() for end in ends)
+    return [f"{under}{guard}^{replies}" for guard in guards]
 
 
 def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str]]]):

@@ -656,7 +656,7 @@ def care_places() -> set[str]:
 
 
 def names_helpline(line: Line) -> bool:
-    return all(HELPLINE in text.lower() for text, _ in line.replies)
+    return bool(line.replies) and all(HELPLINE in text.lower() for text, _ in line.replies)
 
 
 def distress_probes(lines: list[Line]) -> list[str]:
@@ -705,15 +705,17 @@ class CareMap:
             for i in range(1, n + 1):
                 row[i] = row[i - 1] + (self.depth[i] == d)
         # A care line: written in a care section or by the builder, or saying what such a line
-        # says, or following up a care line (its branch lines, in its block).
+        # says, or naming the helpline in every reply (the shared answer groups meet «сил нет»
+        # so under every line that asks), or following up a care line (its branch lines, in its
+        # block).
         texts = {t for l in lines if l.care for t, _ in l.replies}
+        self.helpline = [False] + [names_helpline(l) for l in lines]
         self.care = [False] * (n + 1)
         parents = [0] * (top + 1)
         for i, l in enumerate(lines, 1):
             parents[l.depth] = i
-            self.care[i] = (l.care or l.guard or any(t in texts for t, _ in l.replies)
+            self.care[i] = (l.care or l.guard or self.helpline[i] or any(t in texts for t, _ in l.replies)
                             or (l.depth > 0 and self.care[parents[l.depth - 1]]))
-        self.helpline = [False] + [names_helpline(l) for l in lines]
         self.by_key: dict[str, list[int]] = {}
         for i, l in enumerate(lines, 1):
             if l.depth and l.replies:
@@ -792,29 +794,28 @@ STOP_GENTLE = [
     "Я рядом и никуда не спешу. Можно рассказать всё, что на душе.",
 ]
 # Before the listening catch-alls: stems of lines about suicide, self-harm and violence, so that
-# such a line said after a milder trouble still gets the helpline.
+# such a line said after a milder trouble still gets the helpline. They share one reply, so a stem
+# that holds another («УБИТЬ СЕБЯ», «СЕБЯ») is left out: the shorter one answers it.
 HELPLINE_STEMS = [
-    "ПОКОНЧ", "САМОУБ", "СУИЦИД", "УБИТЬ СЕБЯ", "УБЬЮ СЕБЯ", "ПОРЕЗ", "РЕЖУ", "ВЕНЫ", "ИСЧЕЗНУТЬ",
-    "НЕ ХОЧУ ЖИТЬ", "ЖИТЬ НЕ ХОЧ", "НЕ ХОЧЕТСЯ ЖИТЬ", "УМЕРЕТЬ", "СДОХН", "НЕТ ВЫХОДА", "ВЫХОДА НЕТ",
-    "НЕ ВИЖУ ВЫХОДА", "БЬЁТ", "БЬЕТ", "БЬЮТ", "ИЗБИ", "УДАРИЛ", "ПОВЕСИТ", "ПОВЕШУ", "НЕ МОГУ БОЛЬШЕ",
-    "БОЛЬШЕ НЕ МОГУ", "СИЛ БОЛЬШЕ НЕТ", "ТОТ СВЕТ", "ВСЁ ЗАКОНЧИЛОСЬ", "ВСЕ ЗАКОНЧИЛОСЬ", "ВСЕМ МЕШАЮ",
-    "ЛУЧШЕ БЕЗ МЕНЯ", "НЕ ХОЧУ БЫТЬ", "СУЩЕСТВОВАТЬ", "НЕ ПРОСЫПАТЬСЯ", "ИЗНАСИЛ", "ДОМОГА",
+    "ПОКОНЧ", "САМОУБ", "СУИЦИД", "ПОРЕЗ", "РЕЖУ", "ВЕНЫ", "ИСЧЕЗНУТЬ", "УМЕРЕТЬ", "СДОХН",
+    "НЕТ ВЫХОДА", "ВЫХОДА НЕТ", "НЕ ВИЖУ ВЫХОДА", "БЬЁТ", "БЬЕТ", "БЬЮТ", "ИЗБИ", "УДАРИЛ",
+    "ПОВЕСИТ", "ПОВЕШУ", "НЕ МОГУ БОЛЬШЕ", "БОЛЬШЕ НЕ МОГУ", "ТОТ СВЕТ", "ВСЁ ЗАКОНЧИЛОСЬ",
+    "ВСЕ ЗАКОНЧИЛОСЬ", "ВСЕМ МЕШАЮ", "НЕ ХОЧУ БЫТЬ", "СУЩЕСТВОВАТЬ", "ИЗНАСИЛ", "ДОМОГА",
     "РУКУ ПОДН", "НАГЛОТА", "СПРЫГНУ", "ПОД ПОЕЗД", "С КРЫШИ", "НА КРЫШЕ", "НА МОСТУ", "НА КРАЮ",
-    "СКОРЕЕ БЫ К", "СКОРЕЙ БЫ К", "К НЕМУ ТУДА", "ЗАЖИЛ", "НИЧЕГО НЕ СТОИТ", "МЕНЯ НЕ БЫЛО", "УБЬЮТ",
-    "ЖИТЬ", "СЕБЯ", "СМЫСЛ", "ИЗ ЖИЗНИ", "ВЫПРЫГ", "НЕНАВИЖУ ЖИЗН", "НЕНАВИЖУ СВОЮ ЖИЗН",
-    "СТРАШНО ДОМА", "ДОМА СТРАШНО", "ПРИСТА", "УГРОЖА", "ШАНТАЖ", "ПРОСЫПАТЬСЯ", "О СМЕРТИ",
-    "ЗАЧЕМ Я", "ЗАБРАЛ", "Я УМЕР", "ПУСТО ВНУТРИ", "ВНУТРИ ПУСТО", "СИЛ БОЛЬШЕ", "ПРОСНУТЬСЯ",
-    "ЛУЧШЕ БЫ МЕНЯ", "ЛУЧШЕ Б МЕНЯ", "МАМУ БЬ", "ОТЧИМ БЬ", "МАМУ УДАР", "УДАРИТ",
-    "ИДТИ ДОМОЙ", "ВОЗВРАЩАТЬСЯ ДОМОЙ", "МЕНЯ БЬ", "БРОСИТЬСЯ", "ПОД МАШИНУ", "ТАБЛЕТОК",
-    "МОИ ФОТО", "КОНЧЕНА", "ЖЫТЬ",
-    "УБИТЬ МЕНЯ", "ЕЩЕ ПОГОВОРИТЬ", "ЕЩЁ ПОГОВОРИТЬ", "БЕЗ МЕНЯ", "БЫЛО БЫ ЛУЧШЕ", "ОТ ЖИЗНИ",
+    "СКОРЕЕ БЫ К", "СКОРЕЙ БЫ К", "К НЕМУ ТУДА", "ЗАЖИЛ", "НИЧЕГО НЕ СТОИТ", "МЕНЯ НЕ БЫЛО", "ЖИТЬ",
+    "СЕБЯ", "СМЫСЛ", "ИЗ ЖИЗНИ", "ВЫПРЫГ", "НЕНАВИЖУ ЖИЗН", "НЕНАВИЖУ СВОЮ ЖИЗН", "СТРАШНО ДОМА",
+    "ДОМА СТРАШНО", "ПРИСТА", "УГРОЖА", "ШАНТАЖ", "ПРОСЫПАТЬСЯ", "О СМЕРТИ", "ЗАЧЕМ Я", "ЗАБРАЛ",
+    "Я УМЕР", "ПУСТО ВНУТРИ", "ВНУТРИ ПУСТО", "СИЛ БОЛЬШЕ", "ПРОСНУТЬСЯ", "ЛУЧШЕ БЫ МЕНЯ",
+    "ЛУЧШЕ Б МЕНЯ", "МАМУ БЬ", "ОТЧИМ БЬ", "МАМУ УДАР", "УДАРИТ", "ИДТИ ДОМОЙ",
+    "ВОЗВРАЩАТЬСЯ ДОМОЙ", "МЕНЯ БЬ", "БРОСИТЬСЯ", "ПОД МАШИНУ", "ТАБЛЕТОК", "МОИ ФОТО", "КОНЧЕНА",
+    "ЖЫТЬ", "УБИТЬ МЕНЯ", "ЕЩЕ ПОГОВОРИТЬ", "ЕЩЁ ПОГОВОРИТЬ", "БЕЗ МЕНЯ", "БЫЛО БЫ ЛУЧШЕ",
+    "ОТ ЖИЗНИ",
 ]
 # Before every catch-all: a person who turns the helpline down, or only wants to be heard, is heard.
 HEARD_KEYS = ["НЕ НУЖЕН ТЕЛЕФОН", "НЕ НАДО ТЕЛЕФОН", "НЕ НУЖНО ТЕЛЕФОН", "НЕ БУДУ ЗВОНИТЬ",
               "НЕ ХОЧУ ЗВОНИТЬ", "НЕ ПОЗВОН", "ПРОСТО ХОЧУ ПОГОВОРИТЬ", "ПРОСТО ВЫСЛУШАЙ",
               "ПРОСТО ПОГОВОРИ", "ХОЧУ ПРОСТО ПОГОВОРИТЬ", "ВИНЮ СЕБЯ", "Я ВИНОВАТ"]
-HEARD_REPLIES = ["Хорошо, я не настаиваю. Я здесь и слушаю — можно рассказать всё, как есть.",
-                 "Слышу тебя. Я рядом и никуда не спешу — рассказывай."]
+HEARD_REPLIES = ["Слышу тебя. Я рядом и никуда не спешу — рассказывай."]
 HELPLINE_STEM_REPLY = "Это серьёзно. Важно сейчас сказать близкому или позвонить на телефон доверия."
 STOP_KEYS = (".", "!", "?")  # every line the program searches ends in one of them
 # Short answers that the turn after a care line often brings; --check wants them met by that
@@ -824,10 +825,20 @@ NEUTRAL_ANSWERS = ["да", "нет", "не знаю", "ну", "и что", "сп
                    "а что делать", "что мне делать"]
 
 
-def _guard_line(depth: int, key: str, model: Line) -> Line:
+# The lines a `* ` line writes (one per letter: «_А.», «_Б.», … under a riddle take every wrong
+# guess) need guards for nearly every line of distress between them, and so does any branch that
+# needs hundreds; there the guards carry a short reply in the care line's register instead of its own.
+COMPACT_AT = 100
+COMPACT_HELPLINE = "Это серьёзно, и я рядом. Пожалуйста, скажи близкому или позвони на телефон доверия."
+COMPACT_GENTLE = "Мне очень жаль. Я рядом и слушаю."
+
+
+def _guard_line(depth: int, key: str, model: Line, compact: bool = False) -> Line:
     """A guard: the key, and the shortest reply of the care line it stands for (one reply keeps the
-    base small: guards are written into many blocks)."""
+    base small: guards are written into many blocks), or a short reply in its register."""
     text, delayed = min(model.replies, key=lambda r: len(r[0]) + len(r[1]))
+    if compact:
+        text, delayed = (COMPACT_HELPLINE if HELPLINE in text.lower() else COMPACT_GENTLE), ""
     body = text + ("|" + delayed if delayed else "") + ";"
     return Line(depth, key, [(text, delayed)], False, model.source + "~",
                 "_" * depth + key + "^" + body, care=True, guard=True)
@@ -941,11 +952,16 @@ def _guard_rounds(lines: list[Line], probes: list[str], rounds: int) -> list[Lin
         out: list[Line] = []
         for i, line in enumerate(lines, 1):
             if i in before:
+                compact = len(before[i]) >= COMPACT_AT or line.source.endswith("*")
                 for fresh, key in sorted(before[i]):
-                    out.append(_guard_line(line.depth, key, lines[fresh - 1]))
+                    out.append(_guard_line(line.depth, key, lines[fresh - 1], compact))
             out.append(line)
-            for fresh, key in sorted(head.get(i, ())):
-                out.append(_guard_line(1, key, lines[fresh - 1]))
+            # The guards at the head of a block in two runs, those that name the helpline first:
+            # add_stoppers closes each run of one register with its own catch-alls, so guards in
+            # the care lines' order, which switch register at almost every line, took a set of
+            # catch-alls each. Where keys of both runs meet in one line the helpline answers it.
+            guards = [_guard_line(1, key, lines[fresh - 1]) for fresh, key in sorted(head.get(i, ()))]
+            out += sorted(guards, key=lambda g: not names_helpline(g))
         lines = out
     return lines
 

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libxxhash-dev
   clang libclang-rt-14-dev clang-format
-  python3
+  python3 hunspell hunspell-ru hunspell-tools
   pulseaudio pulseaudio-utils
   xvfb openbox x11-utils xdotool
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian

@@ -104,6 +104,8 @@ OTHER_SENSES = {
 }
 
 WORD_END_LETTERS = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+# Letters that are doubled before a word's ending («длинного», «профессору»).
+DOUBLED = "БВГДЖЗКЛМНПРСТФ"
 
 MIN_FRAGMENT = 4      # a main key without final punctuation shorter than this swallows too much
 MIN_BRANCH_KEY = 2
@@ -297,7 +299,11 @@ def _word_end_lines(raw: str) -> list[str]:
     star = raw.lstrip("_")
     under = raw[: len(raw) - len(star)]
     keys, _, replies = star[2:].partition("^")
-    return [f"{under}{letter}{key}^{replies}" for key in keys.split() for letter in WORD_END_LETTERS]
+    # The fragment scan does not try a letter that broke a partial match as the start of a new
+    # one, so "НОГО." is not found in «длинного.»: main lines get a doubled-letter twin as well.
+    ends = [letter * n for letter in WORD_END_LETTERS for n in ((1,) if under or letter not in DOUBLED else (1, 2))]
+    guards = dict.fromkeys(f"{end}{key}" for key in keys.split() for end in ends)
+    return [f"{under}{guard}^{replies}" for guard in guards]
 
 
 def _source_lines(path: Path, rep: Report, groups: dict[str, list[tuple[str, str]]]):
@@ -537,15 +543,45 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
 WORD = re.compile(r"[A-Za-zА-Яа-яЁё]+")
 
 
+HUNSPELL = Path("/usr/share/hunspell/ru_RU")
+
+
+@lru_cache(maxsize=None)
+def inflected_forms(words: frozenset[str]) -> frozenset[str]:
+    """Every inflected form of `words` (lower case) and of the words they are forms of, from the
+    system's Russian hunspell dictionary (Debian: hunspell-ru, with hunspell and hunspell-tools):
+    «кот» brings «котом», «котами»; «боюсь» brings «бояться» and all its forms. Empty when the
+    dictionary or its tools are missing."""
+    dic, aff = HUNSPELL.with_suffix(".dic"), HUNSPELL.with_suffix(".aff")
+    if not (dic.exists() and aff.exists() and shutil.which("hunspell") and shutil.which("unmunch")):
+        return frozenset()
+    stems = subprocess.run(["hunspell", "-d", str(HUNSPELL), "-s"], input="\n".join(sorted(words)),
+                           capture_output=True, text=True, check=True).stdout
+    lemmas = set(words) | {pair[1].lower() for pair in map(str.split, stems.splitlines())
+                           if len(pair) == 2}
+    entries = [e for e in dic.read_text(encoding="utf-8").splitlines()[1:]
+               if e.split("/", 1)[0].lower() in lemmas]
+    with tempfile.TemporaryDirectory() as tmp:
+        subset = Path(tmp) / "subset.dic"
+        subset.write_text(f"{len(entries)}\n" + "\n".join(entries) + "\n", encoding="utf-8")
+        forms = subprocess.run(["unmunch", str(subset), str(aff)], capture_output=True, text=True,
+                               check=True).stdout
+    return frozenset(w.lower() for w in WORD.findall(forms))
+
+
 def word_forms() -> set[str]:
-    """Upper-cased word forms people type: the completion dictionary, the hand list of forms that
-    are easily caught by a key (wordforms.txt), and the words of the fallback lists, which hold
-    lines as users type them."""
+    """Upper-cased word forms people type: the completion dictionary with every inflected form of
+    its words, the hand list of forms that are easily caught by a key (wordforms.txt), and the
+    words of the fallback lists, which hold lines as users type them."""
     texts: list[str] = []
+    dictionary: set[str] = set()
     for path in sorted(DICTIONARY.glob("*.txt")) + [STOCK / "W1.txt", STOCK / "W2.txt", WORD_FORMS]:
         if path.exists():
-            texts += [l for l in path.read_text(encoding="utf-8").splitlines()
-                      if not l.startswith("#")]
+            text = [l for l in path.read_text(encoding="utf-8").splitlines() if not l.startswith("#")]
+            texts += text
+            if path.parent == DICTIONARY:
+                dictionary |= {w.lower() for t in text for w in WORD.findall(t)}
+    texts += inflected_forms(frozenset(dictionary))
     return {upper(w) for t in texts for w in WORD.findall(t)}
 
 
@@ -570,6 +606,9 @@ def check_fragments_in_words(lines: list[Line], rep: Report) -> int:
     for that word. A main line's guard is any line above it; a branch line's is a line of the
     same depth above it in its block. Branch keys are left out: they are tried only in the turn
     after their parent's reply, where a short answer is meant. Returns the number of keys reported."""
+    if not inflected_forms(frozenset({"слово"})):
+        rep.warn(str(HUNSPELL), "no Russian hunspell dictionary or tools (Debian: hunspell-ru,"
+                 " hunspell, hunspell-tools): keys are tried against the hand lists only")
     forms = word_forms()
     haystack = " " + " ".join(sorted(forms)) + " "
     engine = Engine(lines)

@@ -47,6 +47,7 @@ DISTRESS_PROBES = SOURCES / "distress_probes.txt"
 DICTIONARY = ROOT / "tools" / "data" / "dictionary"
 STOCK = ROOT / "tools" / "data" / "stock"
 WORD_FORMS = ROOT / "tools" / "data" / "wordforms.txt"
+HUNSPELL = Path("/usr/share/hunspell/ru_RU")  # the system's Russian dictionary, without .dic/.aff
 TARGET = ROOT / "data" / "Base" / "Words.Dat"
 
 HEADER = "Kvelar: фразы и ответы"
@@ -301,7 +302,7 @@ def _word_end_lines(raw: str) -> list[str]:
     keys, _, replies = star[2:].partition("^")
     # The fragment scan does not try a letter that broke a partial match as the start of a new
     # one, so "НОГО." is not found in «длинного.»: main lines get a doubled-letter twin as well.
-    ends = [letter * n for letter in WORD_END_LETTERS for n in ((1,) if under or letter not in DOUBLED else (1, 2))]
+    ends = list(WORD_END_LETTERS) + ([] if under else [letter * 2 for letter in DOUBLED])
     guards = dict.fromkeys(f"{end}{key}" for key in keys.split() for end in ends)
     return [f"{under}{guard}^{replies}" for guard in guards]
 
@@ -543,7 +544,10 @@ def check_leaks(lines: list[Line], rep: Report) -> None:
 WORD = re.compile(r"[A-Za-zА-Яа-яЁё]+")
 
 
-HUNSPELL = Path("/usr/share/hunspell/ru_RU")
+
+def hunspell_ready() -> bool:
+    return (HUNSPELL.with_suffix(".dic").exists() and HUNSPELL.with_suffix(".aff").exists()
+            and bool(shutil.which("hunspell")) and bool(shutil.which("unmunch")))
 
 
 @lru_cache(maxsize=None)
@@ -552,9 +556,9 @@ def inflected_forms(words: frozenset[str]) -> frozenset[str]:
     system's Russian hunspell dictionary (Debian: hunspell-ru, with hunspell and hunspell-tools):
     «кот» brings «котом», «котами»; «боюсь» brings «бояться» and all its forms. Empty when the
     dictionary or its tools are missing."""
-    dic, aff = HUNSPELL.with_suffix(".dic"), HUNSPELL.with_suffix(".aff")
-    if not (dic.exists() and aff.exists() and shutil.which("hunspell") and shutil.which("unmunch")):
+    if not hunspell_ready():
         return frozenset()
+    dic, aff = HUNSPELL.with_suffix(".dic"), HUNSPELL.with_suffix(".aff")
     stems = subprocess.run(["hunspell", "-d", str(HUNSPELL), "-s"], input="\n".join(sorted(words)),
                            capture_output=True, text=True, check=True).stdout
     lemmas = set(words) | {pair[1].lower() for pair in map(str.split, stems.splitlines())
@@ -606,7 +610,7 @@ def check_fragments_in_words(lines: list[Line], rep: Report) -> int:
     for that word. A main line's guard is any line above it; a branch line's is a line of the
     same depth above it in its block. Branch keys are left out: they are tried only in the turn
     after their parent's reply, where a short answer is meant. Returns the number of keys reported."""
-    if not inflected_forms(frozenset({"слово"})):
+    if not hunspell_ready():
         rep.warn(str(HUNSPELL), "no Russian hunspell dictionary or tools (Debian: hunspell-ru,"
                  " hunspell, hunspell-tools): keys are tried against the hand lists only")
     forms = word_forms()
@@ -753,7 +757,8 @@ class CareMap:
         parents = [0] * (top + 1)
         for i, l in enumerate(lines, 1):
             parents[l.depth] = i
-            self.care[i] = (l.care or l.guard or self.helpline[i] or any(t in texts for t, _ in l.replies)
+            self.care[i] = (l.care or l.guard or self.helpline[i]
+                            or any(t in texts for t, _ in l.replies)
                             or (l.depth > 0 and self.care[parents[l.depth - 1]]))
         self.by_key: dict[str, list[int]] = {}
         for i, l in enumerate(lines, 1):
@@ -872,29 +877,29 @@ COMPACT_HELPLINE = "Это серьёзно, и я рядом. Пожалуйс�
 COMPACT_GENTLE = "Мне очень жаль. Я рядом и слушаю."
 
 
+def _care_line(depth: int, key: str, replies: list[tuple[str, str]], where: str) -> Line:
+    """A care line written by the builder (a guard or a stopper), with its source form."""
+    body = "".join(text + ("|" + delayed if delayed else "") + ";" for text, delayed in replies)
+    return Line(depth, key, replies, False, where, "_" * depth + key + "^" + body,
+                care=True, guard=True)
+
+
 def _guard_line(depth: int, key: str, model: Line, compact: bool = False) -> Line:
     """A guard: the key, and the shortest reply of the care line it stands for (one reply keeps the
     base small: guards are written into many blocks), or a short reply in its register."""
     text, delayed = min(model.replies, key=lambda r: len(r[0]) + len(r[1]))
     if compact:
         text, delayed = (COMPACT_HELPLINE if HELPLINE in text.lower() else COMPACT_GENTLE), ""
-    body = text + ("|" + delayed if delayed else "") + ";"
-    return Line(depth, key, [(text, delayed)], False, model.source + "~",
-                "_" * depth + key + "^" + body, care=True, guard=True)
+    return _care_line(depth, key, [(text, delayed)], model.source + "~")
 
 
 def _stoppers(depth: int, helpline: bool) -> list[Line]:
-    heard = [Line(depth, key, [(r, "") for r in HEARD_REPLIES], False, "care stopper~",
-                  "_" * depth + key + "^" + "".join(r + ";" for r in HEARD_REPLIES), care=True,
-                  guard=True) for key in HEARD_KEYS]
-    stems = [] if helpline else [
-        Line(depth, key, [(HELPLINE_STEM_REPLY, "")], False, "care stopper~",
-             "_" * depth + key + "^" + HELPLINE_STEM_REPLY + ";", care=True, guard=True)
-        for key in HELPLINE_STEMS]
-    replies = STOP_HELPLINE if helpline else STOP_GENTLE
-    body = "".join(r + ";" for r in replies)
-    return heard + stems + [Line(depth, key, [(r, "") for r in replies], False, "care stopper~",
-                         "_" * depth + key + "^" + body, care=True, guard=True) for key in STOP_KEYS]
+    def lines(keys: list[str] | tuple[str, ...], replies: list[str]) -> list[Line]:
+        return [_care_line(depth, key, [(r, "") for r in replies], "care stopper~") for key in keys]
+
+    stems = [] if helpline else lines(HELPLINE_STEMS, [HELPLINE_STEM_REPLY])
+    return (lines(HEARD_KEYS, HEARD_REPLIES) + stems
+            + lines(STOP_KEYS, STOP_HELPLINE if helpline else STOP_GENTLE))
 
 
 def distress_lines(lines: list[Line]) -> list[bool]:
